@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs every Debian package Scrivo needs to build, run and test.
+# Idempotent: packages already present are skipped, and the package lists
+# are refreshed at most once per call (only when something is missing).
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Qt 6 widgets, image plugins, SVG, editor component
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
+  qt6-qpa-plugins libgl-dev libxkbcommon-dev
+  libqscintilla2-qt6-dev
+  # OCR engine and image library, trained data
+  libtesseract-dev libleptonica-dev
+  tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr-deu tesseract-ocr-fra
+  # PDF tools (tests extract text from exported PDFs), documents
+  poppler-utils libpoppler-qt6-dev libzip-dev
+  # network
+  libcurl4-openssl-dev openssl ca-certificates
+  # scanner
+  libsane-dev sane-utils
+  # fonts and icons
+  fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme
+  # headless display for screenshots and manual runs
+  xvfb xauth
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$pkg")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
