@@ -1,0 +1,60 @@
+#include "app/core/datafolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace scrivo {
+
+QString withTrailingSlash(const QString& path)
+{
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+bool IsFolderWritable(const QString& folder)
+{
+    const QByteArray probe = QFile::encodeName(withTrailingSlash(folder) + u"chk.tmp");
+    const int fd = ::open(probe.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
+}
+
+QString chooseDataFolder(const QString& exeDir, const QString& dataHome, const QString& company,
+                         const QString& product)
+{
+    if (IsFolderWritable(exeDir))
+        return withTrailingSlash(exeDir);
+    // Single-level creations whose failure is ignored: a missing folder shows
+    // up later as a failed write, reported by whatever writes.
+    const QString companyDir = withTrailingSlash(dataHome) + company;
+    QDir().mkdir(companyDir);
+    QDir().mkdir(companyDir + u'/' + product);
+    return companyDir + u'/' + product + u'/';
+}
+
+void copyTreeOverwriting(const QString& source, const QString& target)
+{
+    const QDir sourceDir(source);
+    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString destination = target + u'/' + sourceDir.relativeFilePath(entry.filePath());
+        if (entry.isDir()) {
+            QDir().mkpath(destination);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(destination).path());
+        QFile::remove(destination);
+        QFile::copy(entry.filePath(), destination);
+    }
+}
+
+} // namespace scrivo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace scrivo {
+
+// The one table of settings keys. All live in section "Settings"; an absent
+// key reads as empty, and each reader below maps empty (or any unexpected
+// value) to the key's default. Comparisons are exact, so "on" is not "ON".
+namespace settings {
+
+inline const QString kSection = QStringLiteral("Settings");
+
+inline const QString kMultilingual = QStringLiteral("Multilingual");
+inline const QString kTessdata = QStringLiteral("Tessdata");
+inline const QString kDownscale = QStringLiteral("AutomaticallyDownscaleLargeImages");
+inline const QString kShowErrorDetails = QStringLiteral("ShowErrorDetails");
+inline const QString kPdfEngine = QStringLiteral("PdfEngine");
+inline const QString kLanguageFile = QStringLiteral("LanguageFile");
+inline const QString kInitialDir = QStringLiteral("InitialDir");
+
+inline const QString kOn = QStringLiteral("ON");
+inline const QString kOff = QStringLiteral("OFF");
+inline const QString kPdfium = QStringLiteral("PDFium");
+inline const QString kXpdf = QStringLiteral("Xpdf");
+
+// Only "ON" turns on; default off.
+inline bool isOn(const QString& value) { return value == kOn; }
+// Only "OFF" turns off; default on.
+inline bool isNotOff(const QString& value) { return value != kOff; }
+inline QString onOff(bool on) { return on ? kOn : kOff; }
+// Only "Xpdf" (exact case) selects the Xpdf tools; anything else PDFium.
+inline QString pdfEngineFrom(const QString& value) { return value == kXpdf ? kXpdf : kPdfium; }
+
+} // namespace settings
+} // namespace scrivo

@@ -1,0 +1,11 @@
+#include "app/core/startup.h"
+#include "app/ui/appform.h"
+#include "app/ui/scrivoapplication.h"
+
+int main(int argc, char** argv)
+{
+    scrivo::ScrivoApplication app(argc, argv);
+    scrivo::TAppForm window(scrivo::startApplication(scrivo::currentEnvironment()));
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,146 @@
+#include "app/core/datafolder.h"
+#include "app/core/startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace scrivo;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A fake application folder: what the build lays out beside the executable.
+struct FakeInstall {
+    QTemporaryDir root{QStringLiteral("/tmp/scrivo-startup-XXXXXX")};
+    QString exeDir = root.filePath(QStringLiteral("app"));
+    QString dataHome = root.filePath(QStringLiteral("home"));
+
+    FakeInstall()
+    {
+        writeFile(exeDir + QStringLiteral("/tesseract/tessdata/English.traineddata"), "eng");
+        writeFile(exeDir + QStringLiteral("/tesseract/tessdata/osd.traineddata"), "osd");
+        QDir().mkpath(dataHome);
+    }
+
+    AppEnvironment environment() const
+    {
+        return {QCoreApplication::applicationFilePath(), exeDir, dataHome, QStringLiteral("en_US")};
+    }
+
+    QString userFolder() const { return dataHome + QStringLiteral("/BRINDLE/Scrivo/"); }
+};
+
+// Root writes into read-only folders, so the read-only cases run in a child
+// process that has dropped to an unprivileged user. The child reports
+// through its exit code: 0 when every check held.
+template <typename Body>
+void runUnprivileged(FakeInstall& install, Body body)
+{
+    if (geteuid() != 0) {
+        chmod(QFile::encodeName(install.exeDir).constData(), 0555);
+        EXPECT_EQ(body(), 0);
+        chmod(QFile::encodeName(install.exeDir).constData(), 0755);
+        return;
+    }
+    const uid_t nobody = 65534;
+    chmod(QFile::encodeName(install.root.path()).constData(), 0755);
+    chown(QFile::encodeName(install.dataHome).constData(), nobody, nobody);
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(90);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "check number that failed in the unprivileged start";
+}
+
+} // namespace
+
+TEST(Startup, WritableExecutableFolderIsTheDataFolder)
+{
+    FakeInstall install;
+    auto context = startApplication(install.environment());
+
+    EXPECT_EQ(context->dataFolder, install.exeDir + u'/');
+    EXPECT_TRUE(context->isPortable());
+    EXPECT_EQ(context->trainedDataFolder, install.exeDir + QStringLiteral("/tesseract/tessdata"));
+    EXPECT_EQ(context->titleText, QStringLiteral("BRINDLE - Scrivo"));
+    EXPECT_FALSE(QDir(install.userFolder()).exists()) << "portable mode must not copy data";
+
+    context->setSettingsValue(QStringLiteral("Tessdata"), QStringLiteral("English"));
+    EXPECT_TRUE(QFile::exists(install.exeDir + QStringLiteral("/settings.ini")));
+}
+
+TEST(Startup, StrayProbeFileForcesTheInstalledMode)
+{
+    FakeInstall install;
+    writeFile(install.exeDir + QStringLiteral("/chk.tmp"), "");
+    auto context = startApplication(install.environment());
+
+    EXPECT_EQ(context->dataFolder, install.userFolder());
+    EXPECT_TRUE(QFile::exists(install.userFolder() + QStringLiteral("tesseract/tessdata/English.traineddata")));
+    EXPECT_TRUE(QFile::exists(install.exeDir + QStringLiteral("/chk.tmp")));
+}
+
+TEST(Startup, ReadOnlyExecutableFolderUsesPerUserFolderAndRestoresCopies)
+{
+    FakeInstall install;
+    runUnprivileged(install, [&] {
+        const QString copied = install.userFolder() + QStringLiteral("tesseract/tessdata/English.traineddata");
+        if (IsFolderWritable(install.exeDir))
+            return 1;
+        auto first = startApplication(install.environment());
+        if (first->dataFolder != install.userFolder())
+            return 2;
+        if (!QFile::exists(copied) ||
+            !QFile::exists(install.userFolder() + QStringLiteral("tesseract/tessdata/osd.traineddata")))
+            return 3;
+        QFile::remove(copied);
+        auto second = startApplication(install.environment());
+        if (!QFile::exists(copied))
+            return 4;
+        second->setSettingsValue(QStringLiteral("Multilingual"), QStringLiteral("ON"));
+        if (!QFile::exists(install.userFolder() + QStringLiteral("settings.ini")))
+            return 5;
+        return 0;
+    });
+}
+
+TEST(Startup, InstalledModeWithoutShippedTrainedDataStillStarts)
+{
+    FakeInstall install;
+    QDir(install.exeDir + QStringLiteral("/tesseract")).removeRecursively();
+    writeFile(install.exeDir + QStringLiteral("/chk.tmp"), "");
+    auto context = startApplication(install.environment());
+    EXPECT_TRUE(QDir(context->trainedDataFolder).exists());
+    EXPECT_NE(context->settings, nullptr);
+}
+
+TEST(Startup, DamagedSettingsFileGivesDefaults)
+{
+    FakeInstall install;
+    writeFile(install.exeDir + QStringLiteral("/settings.ini"), "[Settings]\r\nTessdata=\xFF\xFE\r\n");
+    auto context = startApplication(install.environment());
+    EXPECT_EQ(context->settingsValue(QStringLiteral("Tessdata")), QString());
+    EXPECT_FALSE(QFile::exists(install.exeDir + QStringLiteral("/settings.ini")));
+}
