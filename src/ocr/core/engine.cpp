@@ -1,0 +1,249 @@
+#include "ocr/core/engine.h"
+
+#include "common/core/error.h"
+#include "common/core/translation.h"
+#include "ocr/core/recognizerthread.h"
+
+#include <QFile>
+#include <QObject>
+#include <cfenv>
+#include <leptonica/allheaders.h>
+#include <omp.h>
+#include <tesseract/capi.h>
+#include <utility>
+
+namespace scrivo
+{
+namespace
+{
+
+// One flag for the whole process, set by the user-interface thread and read
+// by the engine between words.
+std::atomic<bool> g_cancel{false};
+
+// The engine's arithmetic relies on quiet floating-point exceptions.
+class FloatingPointExceptionsMasked
+{
+public:
+    FloatingPointExceptionsMasked() : m_enabled(fegetexcept()) { fedisableexcept(FE_ALL_EXCEPT); }
+    ~FloatingPointExceptionsMasked()
+    {
+        feclearexcept(FE_ALL_EXCEPT);
+        feenableexcept(m_enabled);
+    }
+
+private:
+    int m_enabled;
+};
+
+// Debian's engine runs its matrix code in OpenMP teams. With the runtime's
+// default pool, the team threads spin on two cores and a page takes about ten
+// times longer than on one thread. The runtime reads its environment once at
+// load time, so the thread limit cannot be set from here; the per-thread
+// "no active parallel levels" setting gives the same one-thread execution for
+// the recognising thread only, however and whenever the library was loaded.
+class SingleThreadedTeams
+{
+public:
+    SingleThreadedTeams() : m_levels(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
+    ~SingleThreadedTeams() { omp_set_max_active_levels(m_levels); }
+
+private:
+    int m_levels;
+};
+
+struct MonitorDeleter {
+    void operator()(ETEXT_DESC* monitor) const { TessMonitorDelete(monitor); }
+};
+
+} // namespace
+
+struct EngineHooks {
+    static bool cancel(void*, int) { return g_cancel.load(); }
+
+    static bool progress(ETEXT_DESC* monitor, int, int, int, int)
+    {
+        auto* engine = static_cast<TTesseractOCR4*>(TessMonitorGetCancelThis(monitor));
+        engine->reportProgress(TessMonitorGetProgress(monitor));
+        return false;
+    }
+};
+
+TTesseractOCR4::TTesseractOCR4() : m_handle(TessBaseAPICreate())
+{
+    if (!m_handle)
+        throw ScrivoError(TranslateText(QStringLiteral("Tesseract library is not loaded")));
+    m_context = std::make_unique<QObject>();
+    m_channel = std::make_shared<UiCallChannel>(m_context.get());
+}
+
+TTesseractOCR4::~TTesseractOCR4()
+{
+    if (Busy())
+        CancelRecognize();
+    m_channel->serveUntilWorkersDone();
+    for (const auto& thread : m_threads)
+        thread->wait();
+    TessBaseAPIEnd(m_handle);
+    TessBaseAPIDelete(m_handle);
+    pixDestroy(&m_source);
+}
+
+bool TTesseractOCR4::Initialize(const QString& dataPath, const QString& language,
+                                TOcrEngineMode mode)
+{
+    if (Busy())
+        return false;
+    m_dataPath = dataPath;
+    return TessBaseAPIInit2(m_handle, dataPath.toUtf8().constData(), language.toUtf8().constData(),
+                            static_cast<TessOcrEngineMode>(mode)) == 0;
+}
+
+bool TTesseractOCR4::SetImage(const QString& imagePath)
+{
+    if (Busy())
+        return false;
+    pixDestroy(&m_source);
+    m_source = pixRead(QFile::encodeName(imagePath).constData());
+    if (!m_source)
+        return false;
+    TessBaseAPISetImage2(m_handle, m_source);
+    return true;
+}
+
+QImage TTesseractOCR4::GetSourceImageBMP() const
+{
+    Pix* input = TessBaseAPIGetInputImage(m_handle);
+    if (!input)
+        return QImage();
+    l_uint8* data = nullptr;
+    size_t size = 0;
+    if (pixWriteMemBmp(&data, &size, input) != 0 || !data)
+        return QImage();
+    QImage image = QImage::fromData(data, int(size), "BMP");
+    lept_free(data);
+    return image;
+}
+
+void TTesseractOCR4::SetRectangle(int left, int top, int right, int bottom)
+{
+    if (!Busy())
+        TessBaseAPISetRectangle(m_handle, left, top, right - left, bottom - top);
+}
+
+void TTesseractOCR4::SetPageSegMode(TessPageSegMode mode)
+{
+    if (!Busy())
+        TessBaseAPISetPageSegMode(m_handle, static_cast<::TessPageSegMode>(mode));
+}
+
+int TTesseractOCR4::PageSegMode() const
+{
+    return int(TessBaseAPIGetPageSegMode(m_handle));
+}
+
+int TTesseractOCR4::EngineMode() const
+{
+    return int(TessBaseAPIOem(m_handle));
+}
+
+void TTesseractOCR4::Recognize(bool useThread)
+{
+    if (Busy())
+        return;
+    // Busy and the cleared flag are in place before this returns, so a
+    // cancel right after the start is never lost.
+    m_busy = true;
+    g_cancel = false;
+    m_progress = 0;
+    m_text.clear();
+    if (!useThread) {
+        runRecognition();
+        if (std::exception_ptr error = std::exchange(m_handlerError, nullptr))
+            std::rethrow_exception(error);
+        return;
+    }
+    reapFinishedThreads();
+    m_channel->workerStarted();
+    m_threads.push_back(
+        std::make_unique<TRecognizerThread>([this] { runRecognition(); }, m_channel));
+    m_threads.back()->start();
+}
+
+void TTesseractOCR4::CancelRecognize()
+{
+    if (Busy())
+        g_cancel = true;
+}
+
+void TTesseractOCR4::runRecognition()
+{
+    raiseOnUiThread([this] {
+        if (OnRecognizeBegin)
+            OnRecognizeBegin(*this);
+    });
+    QString text = recognizeText();
+    m_busy = false;
+    raiseOnUiThread([this, &text] {
+        m_text = std::move(text);
+        if (OnRecognizeEnd)
+            OnRecognizeEnd(*this, g_cancel.load());
+    });
+}
+
+QString TTesseractOCR4::recognizeText()
+{
+    try {
+        std::unique_ptr<ETEXT_DESC, MonitorDeleter> monitor(TessMonitorCreate());
+        TessMonitorSetCancelFunc(monitor.get(), &EngineHooks::cancel);
+        TessMonitorSetCancelThis(monitor.get(), this);
+        TessMonitorSetProgressFunc(monitor.get(), &EngineHooks::progress);
+        FloatingPointExceptionsMasked masked;
+        SingleThreadedTeams teams;
+        if (TessBaseAPIRecognize(m_handle, monitor.get()) != 0 || g_cancel)
+            return QString();
+        char* utf8 = TessBaseAPIGetUTF8Text(m_handle);
+        QString text = QString::fromUtf8(utf8);
+        TessDeleteText(utf8);
+        return text;
+    } catch (...) {
+        // The end report must come whatever the engine did.
+        return QString();
+    }
+}
+
+void TTesseractOCR4::reportProgress(int percent)
+{
+    m_progress = percent;
+    raiseOnUiThread([this, percent] {
+        if (!OnRecognizeProgress)
+            return;
+        bool cancel = g_cancel.load();
+        OnRecognizeProgress(*this, percent, cancel);
+        if (cancel)
+            g_cancel = true;
+    });
+}
+
+void TTesseractOCR4::raiseOnUiThread(const std::function<void()>& call)
+{
+    if (QThread::currentThread() != m_context->thread()) {
+        m_channel->callOnOwner(call);
+        return;
+    }
+    // On the caller's own thread a failing handler must not skip the rest of
+    // the run: the first error is passed on once the end report has run.
+    try {
+        call();
+    } catch (...) {
+        if (!m_handlerError)
+            m_handlerError = std::current_exception();
+    }
+}
+
+void TTesseractOCR4::reapFinishedThreads()
+{
+    std::erase_if(m_threads, [](const auto& thread) { return thread->isFinished(); });
+}
+
+} // namespace scrivo

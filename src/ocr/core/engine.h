@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QObject;
+struct Pix;
+
+namespace tesseract
+{
+class TessBaseAPI;
+}
+
+namespace scrivo
+{
+
+class TRecognizerThread;
+class UiCallChannel;
+
+// The engine's own engine-mode numbers.
+enum class TOcrEngineMode : int {
+    oemTesseractOnly = 0,
+    oemLSTMOnly = 1,
+    oemTesseractLSTMCombined = 2,
+    oemDefault = 3,
+};
+
+// The engine's own page-segmentation numbers, those the application uses.
+enum class TessPageSegMode : int {
+    PSM_AUTO_OSD = 1,
+    PSM_SINGLE_BLOCK = 6,
+    PSM_SPARSE_TEXT_OSD = 12,
+};
+
+// Yes when the last engine preparation initialised its engine. User-interface
+// thread only.
+inline bool EngineReady = false;
+
+// One engine handle with its source image. Every operation is called on the
+// thread that created the object (the user-interface thread); recognition may
+// run on a worker, whose begin, progress and end reports are delivered on the
+// creating thread while the worker waits for each to be handled.
+class TTesseractOCR4
+{
+public:
+    using BeginHandler = std::function<void(TTesseractOCR4& sender)>;
+    // cancel is the process-wide cancel flag; setting it stops recognition.
+    using ProgressHandler = std::function<void(TTesseractOCR4& sender, int progress, bool& cancel)>;
+    using EndHandler = std::function<void(TTesseractOCR4& sender, bool canceled)>;
+
+    // Throws ScrivoError when no engine handle can be made.
+    TTesseractOCR4();
+    // Cancels a running recognition and waits for its end report (serving the
+    // worker's reports meanwhile) before the handle is freed. Must not be
+    // called from one of this object's own handlers.
+    ~TTesseractOCR4();
+    TTesseractOCR4(const TTesseractOCR4&) = delete;
+    TTesseractOCR4& operator=(const TTesseractOCR4&) = delete;
+
+    // dataPath is the trained-data folder; language one or more entry names
+    // joined with "+". True when the engine started.
+    bool Initialize(const QString& dataPath, const QString& language, TOcrEngineMode mode);
+    // Reads the image file into the engine. False while busy or when the file
+    // cannot be read; then no image is held.
+    bool SetImage(const QString& imagePath);
+    // A copy of the image the engine holds; a null image when it holds none.
+    QImage GetSourceImageBMP() const;
+    // Limits recognition to the rectangle (ignored while busy).
+    void SetRectangle(int left, int top, int right, int bottom);
+    // Ignored while busy.
+    void SetPageSegMode(TessPageSegMode mode);
+    // The page-segmentation value the engine holds now.
+    int PageSegMode() const;
+    // The engine-mode value the engine was last initialised with.
+    int EngineMode() const;
+
+    // Ignored while busy. With useThread the recognition runs on a new
+    // TRecognizerThread and this returns at once; otherwise it runs here.
+    void Recognize(bool useThread);
+    // Only while busy: sets the process-wide cancel flag.
+    void CancelRecognize();
+
+    bool Busy() const { return m_busy.load(); }
+    int Progress() const { return m_progress.load(); }
+    // The recognised text with the engine's LF line ends; empty after a
+    // failed or cancelled recognition.
+    const QString& UTF8Text() const { return m_text; }
+    const QString& DataPath() const { return m_dataPath; }
+
+    BeginHandler OnRecognizeBegin;
+    ProgressHandler OnRecognizeProgress;
+    EndHandler OnRecognizeEnd;
+
+private:
+    friend struct EngineHooks;
+
+    void runRecognition();
+    QString recognizeText();
+    void reportProgress(int percent);
+    void raiseOnUiThread(const std::function<void()>& call);
+    void reapFinishedThreads();
+
+    tesseract::TessBaseAPI* m_handle = nullptr;
+    Pix* m_source = nullptr;
+    QString m_dataPath;
+    QString m_text;
+    std::atomic<bool> m_busy{false};
+    std::atomic<int> m_progress{0};
+    std::exception_ptr m_handlerError;
+    std::unique_ptr<QObject> m_context;
+    std::shared_ptr<UiCallChannel> m_channel;
+    std::vector<std::unique_ptr<TRecognizerThread>> m_threads;
+};
+
+} // namespace scrivo
