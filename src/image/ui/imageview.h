@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace scrivo
+{
+
+// Shows the working image fitted inside the view without distortion,
+// enlarged or reduced, anchored at the top-left corner. Region selection
+// relies on that geometry. Mouse presses, moves and releases are passed on
+// as signals in view pixels; the view keeps receiving moves and the release
+// of a drag even outside its bounds.
+class ImageView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ImageView(QWidget* parent = nullptr);
+
+    const QImage& picture() const { return m_picture; }
+    bool hasPicture() const { return !m_picture.isNull(); }
+    void setPicture(const QImage& picture);
+    void clearPicture();
+
+    // The rectangle the picture is drawn in, in view pixels.
+    QRect drawnRect() const;
+
+signals:
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void mouseMoved(Qt::KeyboardModifiers modifiers, QPoint position);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage m_picture;
+};
+
+// The selection frame laid over the image view: a bevelled, see-through
+// panel with a hand pointer. A press of any button on it is reported so the
+// window can hide it.
+class SelectionFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SelectionFrame(QWidget* parent = nullptr);
+
+signals:
+    void pressed(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+} // namespace scrivo
