@@ -118,8 +118,11 @@ void SettingsStore::flush() const
 {
     QSaveFile file(m_path);
     const QByteArray bytes = serialize();
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.commit();
+    // Unbuffered: QSaveFile can miss an error raised by the flush of its own
+    // buffer at commit and rename a short file over the good one; a direct
+    // write reports ENOSPC here, before anything is renamed.
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                    file.write(bytes) == bytes.size() && file.commit();
     if (!ok) {
         throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot save settings to %s: %s")),
                                      {m_path, file.errorString()}));
