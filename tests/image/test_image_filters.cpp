@@ -1,0 +1,151 @@
+#include "common/core/error.h"
+#include "image/core/filters.h"
+#include "image/core/imagecommand.h"
+#include "image/core/rgbimage.h"
+#include "reference_ops.h"
+#include "test_pictures.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+
+namespace scrivo
+{
+namespace
+{
+
+using test::pictureOf;
+using test::sameImage;
+namespace reference = test::reference;
+
+struct GrayCase {
+    QRgb colour;
+    int gray;
+};
+
+TEST(Grayscale, WeightsAndRounding)
+{
+    const GrayCase cases[] = {
+        {qRgb(255, 0, 0), 76},      {qRgb(0, 255, 0), 150},     {qRgb(0, 0, 255), 29},
+        {qRgb(255, 255, 255), 255}, {qRgb(100, 100, 100), 100}, {qRgb(200, 100, 50), 124},
+        {qRgb(0, 0, 0), 0},
+    };
+    for (const GrayCase& c : cases) {
+        const QImage gray = ConvertImageToGrayscale(pictureOf({{c.colour}}));
+        EXPECT_EQ(gray.pixel(0, 0), qRgb(c.gray, c.gray, c.gray)) << std::hex << c.colour;
+    }
+}
+
+// Every 24-bit colour, including the 1703 whose weighted sum is a decimal
+// .5 and which extended precision rounds either way.
+TEST(Grayscale, EveryColourMatchesExtendedPrecision)
+{
+    QImage allColours(4096, 4096, QImage::Format_RGB32);
+    for (int y = 0; y < 4096; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(allColours.scanLine(y));
+        for (int x = 0; x < 4096; ++x)
+            row[x] = 0xff000000u | QRgb(y * 4096 + x);
+    }
+    const QImage gray = ConvertImageToGrayscale(allColours);
+    const QImage blackAndWhite = ConvertImageToBlackAndWhite(allColours, 128);
+    int grayMisses = 0, thresholdMisses = 0;
+    for (int y = 0; y < 4096; ++y) {
+        const QRgb* in = rgbRow(allColours, y);
+        const QRgb* g = rgbRow(gray, y);
+        const QRgb* bw = rgbRow(blackAndWhite, y);
+        for (int x = 0; x < 4096; ++x) {
+            const int expected = reference::grayLevel(qRed(in[x]), qGreen(in[x]), qBlue(in[x]));
+            grayMisses += g[x] != qRgb(expected, expected, expected);
+            thresholdMisses += bw[x] != (expected < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    }
+    EXPECT_EQ(grayMisses, 0);
+    EXPECT_EQ(thresholdMisses, 0);
+}
+
+TEST(BlackAndWhite, ThresholdIsInclusive)
+{
+    const QImage result =
+        applyImageCommand(ImageCommand::ConvertToBlackAndWhite,
+                          pictureOf({{qRgb(128, 128, 128), qRgb(127, 127, 127)}}));
+    EXPECT_EQ(result.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(result.pixel(1, 0), qRgb(0, 0, 0));
+}
+
+TEST(Brightness, ClipsAtBothEnds)
+{
+    const QImage picture = pictureOf({{qRgb(230, 20, 128)}});
+    EXPECT_EQ(applyImageCommand(ImageCommand::IncreaseBrightness, picture).pixel(0, 0),
+              qRgb(255, 70, 178));
+    EXPECT_EQ(applyImageCommand(ImageCommand::DecreaseBrightness, picture).pixel(0, 0),
+              qRgb(180, 0, 78));
+}
+
+TEST(Brightness, IncreaseThenDecreaseRestoresMidGrey)
+{
+    const QImage grey = pictureOf({{qRgb(128, 128, 128), qRgb(60, 100, 195)}});
+    const QImage back =
+        applyImageCommand(ImageCommand::DecreaseBrightness,
+                          applyImageCommand(ImageCommand::IncreaseBrightness, grey));
+    EXPECT_TRUE(sameImage(back, grey));
+}
+
+TEST(Contrast, TwoPixelExampleLiftsBlackToMidGrey)
+{
+    const QImage result = EnhanceImageContrast(pictureOf({{qRgb(0, 0, 0), qRgb(255, 0, 255)}}));
+    EXPECT_EQ(result.pixel(0, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(result.pixel(1, 0), qRgb(255, 128, 255));
+}
+
+TEST(Contrast, SingleRedValueSplitsEveryChannelAtIt)
+{
+    const QImage result = EnhanceImageContrast(pictureOf(
+        {{qRgb(100, 99, 100), qRgb(100, 250, 0)}, {qRgb(100, 100, 101), qRgb(100, 0, 255)}}));
+    EXPECT_EQ(result.pixel(0, 0), qRgb(255, 0, 255));
+    EXPECT_EQ(result.pixel(1, 0), qRgb(255, 255, 0));
+    EXPECT_EQ(result.pixel(0, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(result.pixel(1, 1), qRgb(255, 0, 255));
+}
+
+TEST(NoiseReduction, SinglePixelIsUnchanged)
+{
+    const QImage one = pictureOf({{qRgb(12, 34, 56)}});
+    EXPECT_TRUE(sameImage(ReduceImageNoise(one, 1), one));
+}
+
+TEST(NoiseReduction, IsolatedWhitePixelIsRemoved)
+{
+    QImage picture(5, 5, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    picture.setPixel(2, 2, qRgb(255, 255, 255));
+    QImage black(5, 5, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    EXPECT_TRUE(sameImage(ReduceImageNoise(picture, 1), black));
+}
+
+TEST(NoiseReduction, TwoByTwoTakesThirdOfFourPerChannel)
+{
+    // Every window is the whole picture: per channel the sorted values are
+    // red 10 20 30 40, green 40 30 20 10 reversed, blue 0 0 9 9.
+    const QImage picture =
+        pictureOf({{qRgb(10, 40, 0), qRgb(20, 30, 9)}, {qRgb(30, 20, 0), qRgb(40, 10, 9)}});
+    const QImage result = ReduceImageNoise(picture, 1);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(result.pixel(x, y), qRgb(30, 30, 9));
+}
+
+TEST(NoiseReduction, NegativeRadiusLeavesPictureUnchanged)
+{
+    const QImage picture = test::randomPicture(QSize(6, 5), test::Pattern::Noise);
+    EXPECT_TRUE(sameImage(ReduceImageNoise(picture, -1), picture));
+    EXPECT_TRUE(sameImage(ReduceImageNoise(picture, INT_MIN), picture));
+}
+
+TEST(NoiseReduction, HugeRadiusTakesWholePicture)
+{
+    const QImage picture = test::randomPicture(QSize(4, 3), test::Pattern::Noise);
+    EXPECT_TRUE(sameImage(ReduceImageNoise(picture, INT_MAX), reference::reduceNoise(picture, 4)));
+}
+
+} // namespace
+} // namespace scrivo
