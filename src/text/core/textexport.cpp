@@ -1,0 +1,18 @@
+#include "text/core/textexport.h"
+
+#include "text/core/atomicfile.h"
+
+namespace scrivo
+{
+
+QByteArray textFileContent(const QStringList& lines, const QString& lineBreak)
+{
+    return lines.join(lineBreak).toUtf8();
+}
+
+void exportTextFile(const QString& path, const QStringList& lines, const QString& lineBreak)
+{
+    replaceFileAtomically(path, textFileContent(lines, lineBreak));
+}
+
+} // namespace scrivo

@@ -1,0 +1,38 @@
+#include "text/core/urlopener.h"
+
+#include <QDesktopServices>
+
+namespace scrivo
+{
+
+namespace
+{
+
+bool openWithDesktop(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+UrlOpener& currentOpener()
+{
+    static UrlOpener opener = openWithDesktop;
+    return opener;
+}
+
+} // namespace
+
+bool openSecureUrl(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty())
+        return false;
+    return currentOpener()(url);
+}
+
+UrlOpener setUrlOpener(UrlOpener opener)
+{
+    UrlOpener previous = std::move(currentOpener());
+    currentOpener() = opener ? std::move(opener) : UrlOpener(openWithDesktop);
+    return previous;
+}
+
+} // namespace scrivo
