@@ -17,7 +17,9 @@ constexpr quint64 kMaxNameTableSize = 64 << 20;
 class ElfFile
 {
 public:
-    ElfFile(QFile& file, bool swap) : m_file(file), m_size(quint64(file.size())), m_swap(swap) {}
+    ElfFile(QIODevice& file, bool swap) : m_file(file), m_size(quint64(file.size())), m_swap(swap)
+    {
+    }
 
     // Reads size bytes at offset into out; false when they lie outside the file.
     bool readAt(quint64 offset, quint64 size, QByteArray& out)
@@ -45,7 +47,7 @@ public:
     }
 
 private:
-    QFile& m_file;
+    QIODevice& m_file;
     quint64 m_size;
     bool m_swap;
 };
@@ -118,6 +120,14 @@ ElfSectionResult readElfSection(const QString& path, const QByteArray& name, QBy
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        return ElfSectionResult::CannotRead;
+    return readElfSection(file, name, data, maxSize);
+}
+
+ElfSectionResult readElfSection(QIODevice& file, const QByteArray& name, QByteArray& data,
+                                qint64 maxSize)
+{
+    if (!file.seek(0))
         return ElfSectionResult::CannotRead;
     const QByteArray ident = file.read(EI_NIDENT);
     if (ident.size() < EI_NIDENT || std::memcmp(ident.constData(), ELFMAG, SELFMAG) != 0)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 namespace scrivo
 {
 
@@ -14,6 +16,9 @@ enum class ElfSectionResult { Found, CannotRead, NotElf, Damaged, NoSection };
 // Damaged, never a read outside the data. Sections above maxSize are
 // refused as Damaged.
 ElfSectionResult readElfSection(const QString& path, const QByteArray& name, QByteArray& data,
+                                qint64 maxSize = 1 << 20);
+// The same over an open, seekable device.
+ElfSectionResult readElfSection(QIODevice& device, const QByteArray& name, QByteArray& data,
                                 qint64 maxSize = 1 << 20);
 
 } // namespace scrivo
