@@ -95,8 +95,14 @@ bool TTesseractOCR4::Initialize(const QString& dataPath, const QString& language
     if (Busy())
         return false;
     m_dataPath = dataPath;
-    return TessBaseAPIInit2(m_handle, dataPath.toUtf8().constData(), language.toUtf8().constData(),
-                            static_cast<TessOcrEngineMode>(mode)) == 0;
+    const int result =
+        TessBaseAPIInit2(m_handle, dataPath.toUtf8().constData(), language.toUtf8().constData(),
+                         static_cast<TessOcrEngineMode>(mode));
+    // An empty language string "succeeds" with no language loaded, and the
+    // engine then crashes in recognition; it counts as a failure here.
+    const char* loaded = TessBaseAPIGetInitLanguagesAsString(m_handle);
+    m_initialized = result == 0 && loaded && *loaded;
+    return m_initialized;
 }
 
 bool TTesseractOCR4::SetImage(const QString& imagePath)
@@ -113,6 +119,9 @@ bool TTesseractOCR4::SetImage(const QString& imagePath)
 
 QImage TTesseractOCR4::GetSourceImageBMP() const
 {
+    // The engine dereferences its uninitialised core here.
+    if (!m_initialized)
+        return QImage();
     Pix* input = TessBaseAPIGetInputImage(m_handle);
     if (!input)
         return QImage();
@@ -200,7 +209,7 @@ QString TTesseractOCR4::recognizeText()
         TessMonitorSetProgressFunc(monitor.get(), &EngineHooks::progress);
         FloatingPointExceptionsMasked masked;
         SingleThreadedTeams teams;
-        if (TessBaseAPIRecognize(m_handle, monitor.get()) != 0 || g_cancel)
+        if (!m_initialized || TessBaseAPIRecognize(m_handle, monitor.get()) != 0 || g_cancel)
             return QString();
         char* utf8 = TessBaseAPIGetUTF8Text(m_handle);
         QString text = QString::fromUtf8(utf8);

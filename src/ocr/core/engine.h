@@ -63,7 +63,8 @@ public:
     TTesseractOCR4& operator=(const TTesseractOCR4&) = delete;
 
     // dataPath is the trained-data folder; language one or more entry names
-    // joined with "+". True when the engine started.
+    // joined with "+". True when the engine started with at least one
+    // language; until it has, recognition yields no text.
     bool Initialize(const QString& dataPath, const QString& language, TOcrEngineMode mode);
     // Reads the image file into the engine. False while busy or when the file
     // cannot be read; then no image is held.
@@ -109,6 +110,7 @@ private:
     Pix* m_source = nullptr;
     QString m_dataPath;
     QString m_text;
+    bool m_initialized = false;
     std::atomic<bool> m_busy{false};
     std::atomic<int> m_progress{0};
     std::exception_ptr m_handlerError;

@@ -1,0 +1,450 @@
+#include "common/core/error.h"
+#include "ocr/core/enginesetup.h"
+#include "ocrtestdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace scrivo
+{
+namespace
+{
+
+const QString kSentence = QStringLiteral("The quick brown fox jumps over the lazy dog");
+
+class MemorySettings : public SettingsAccess
+{
+public:
+    QString read(const QString& key) const override { return values.value(key); }
+    void write(const QString& key, const QString& value) override { values[key] = value; }
+    QMap<QString, QString> values;
+};
+
+// Everything the engine reports, and on which thread.
+struct Reports {
+    void attach(TTesseractOCR4& engine)
+    {
+        engine.OnRecognizeBegin = [this](TTesseractOCR4& sender) {
+            note(QStringLiteral("begin"));
+            busyAtBegin = sender.Busy();
+        };
+        engine.OnRecognizeProgress = [this](TTesseractOCR4&, int percent, bool& cancel) {
+            note(QStringLiteral("progress"));
+            progress += percent;
+            if (cancelOnProgress)
+                cancel = true;
+        };
+        engine.OnRecognizeEnd = [this](TTesseractOCR4& sender, bool wasCanceled) {
+            note(QStringLiteral("end"));
+            canceled = wasCanceled;
+            text = sender.UTF8Text();
+            busyAtEnd = sender.Busy();
+        };
+    }
+    void note(const QString& what)
+    {
+        if (QThread::currentThread() != qApp->thread())
+            offThread += what;
+        if (order.isEmpty() || order.last() != what)
+            order += what;
+        if (what == QStringLiteral("end"))
+            ++ends;
+        if (what == QStringLiteral("begin"))
+            ++begins;
+    }
+    bool waitForEnd() const
+    {
+        return QTest::qWaitFor([this] { return ends > 0; }, 60000);
+    }
+
+    QStringList order; // consecutive repeats folded
+    QStringList offThread;
+    QList<int> progress;
+    int begins = 0;
+    int ends = 0;
+    bool busyAtBegin = false;
+    bool busyAtEnd = true;
+    bool canceled = false;
+    bool cancelOnProgress = false;
+    QString text;
+};
+
+class EngineTest : public ::testing::Test
+{
+protected:
+    QString image(const QStringList& lines, const QString& name = QStringLiteral("page.png"))
+    {
+        const QString path = m_dir.filePath(name);
+        test::renderTextImage(lines, path);
+        return path;
+    }
+
+    // An engine on the shipped English data, with the sentence as its image.
+    std::unique_ptr<TTesseractOCR4> englishEngine(TOcrEngineMode mode = TOcrEngineMode::oemLSTMOnly)
+    {
+        auto engine = std::make_unique<TTesseractOCR4>();
+        EXPECT_TRUE(
+            engine->Initialize(test::shippedTessdata() + u'/', QStringLiteral("English"), mode));
+        EXPECT_TRUE(engine->SetImage(image({kSentence})));
+        return engine;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct ModeCase {
+    int menuIndex;
+    int value;
+};
+
+class EngineModeTest : public EngineTest, public ::testing::WithParamInterface<ModeCase>
+{
+};
+
+// Every item of the "OCR Engine" menu starts the engine on the shipped
+// English data and reads the sentence.
+TEST_P(EngineModeTest, ReadsTheSentenceWithTheShippedEnglishData)
+{
+    std::array<bool, 4> checked{};
+    checked[GetParam().menuIndex] = true;
+    MemorySettings settings;
+    LanguageCatalogue catalogue(settings, test::shippedTessdata());
+    const LanguageList list = catalogue.DilListesiYenile();
+    ASSERT_EQ(catalogue.InstalledLanguages(), QStringList(QStringLiteral("English")));
+
+    std::unique_ptr<TTesseractOCR4> engine;
+    QStringList warnings;
+    const bool ready = prepareEngine(
+        engine, catalogue, {false, list.selectedIndex}, FirstCheckedEngineMode(checked),
+        [&](const QString&, const QString& text) { warnings += text; });
+
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(EngineReady);
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(engine->DataPath(), test::shippedTessdata() + u'/');
+    EXPECT_EQ(engine->EngineMode(), GetParam().value);
+    ASSERT_TRUE(engine->SetImage(image({kSentence})));
+    engine->SetPageSegMode(*FirstCheckedPageSegMode({true, false, false}));
+    engine->Recognize(false);
+    EXPECT_EQ(engine->UTF8Text().simplified(), kSentence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, EngineModeTest,
+                         ::testing::Values(ModeCase{0, 3}, ModeCase{1, 0}, ModeCase{2, 1},
+                                           ModeCase{3, 2}));
+
+class PageModeTest : public EngineTest, public ::testing::WithParamInterface<ModeCase>
+{
+};
+
+// Each "OCR Mode" item reaches the engine as its own number; the layout modes
+// find the orientation data shipped beside English.
+TEST_P(PageModeTest, SetsTheEnginePageModeAndReads)
+{
+    std::array<bool, 3> checked{};
+    checked[GetParam().menuIndex] = true;
+    auto engine = englishEngine(*FirstCheckedEngineMode({false, false, true, false}));
+    EXPECT_EQ(engine->EngineMode(), 1);
+
+    engine->SetPageSegMode(*FirstCheckedPageSegMode(checked));
+    EXPECT_EQ(engine->PageSegMode(), GetParam().value);
+    engine->Recognize(false);
+    EXPECT_EQ(engine->UTF8Text().simplified(), kSentence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, PageModeTest,
+                         ::testing::Values(ModeCase{0, 6}, ModeCase{1, 1}, ModeCase{2, 12}));
+
+TEST(MenuOrderTest, NothingCheckedGivesNoMode)
+{
+    EXPECT_FALSE(FirstCheckedEngineMode({}).has_value());
+    EXPECT_FALSE(FirstCheckedPageSegMode({}).has_value());
+    EXPECT_EQ(FirstCheckedEngineMode({false, true, true, false}), TOcrEngineMode::oemTesseractOnly);
+}
+
+TEST_F(EngineTest, ThreadedRecognitionReportsOnTheUserInterfaceThread)
+{
+    auto engine = englishEngine();
+    Reports reports;
+    reports.attach(*engine);
+
+    engine->Recognize(true);
+    EXPECT_TRUE(engine->Busy());
+    ASSERT_TRUE(reports.waitForEnd());
+
+    EXPECT_EQ(reports.order, QStringList({QStringLiteral("begin"), QStringLiteral("progress"),
+                                          QStringLiteral("end")}));
+    EXPECT_TRUE(reports.offThread.isEmpty()) << reports.offThread.join(u' ').toStdString();
+    EXPECT_TRUE(reports.busyAtBegin);
+    EXPECT_FALSE(reports.busyAtEnd);
+    EXPECT_FALSE(reports.canceled);
+    EXPECT_EQ(reports.text.simplified(), kSentence);
+    EXPECT_TRUE(std::is_sorted(reports.progress.begin(), reports.progress.end()));
+    EXPECT_GE(reports.progress.first(), 0);
+    EXPECT_LE(reports.progress.last(), 100);
+    EXPECT_EQ(engine->Progress(), reports.progress.last());
+}
+
+TEST_F(EngineTest, RecognizeWhileBusyIsIgnored)
+{
+    auto engine = englishEngine();
+    Reports reports;
+    reports.attach(*engine);
+
+    engine->Recognize(true);
+    engine->Recognize(true);
+    engine->Recognize(false);
+    ASSERT_TRUE(reports.waitForEnd());
+    QTest::qWait(50);
+
+    EXPECT_EQ(reports.begins, 1);
+    EXPECT_EQ(reports.ends, 1);
+    EXPECT_EQ(reports.text.simplified(), kSentence);
+}
+
+struct CancelCase {
+    const char* name;
+    bool byProgressHandler;
+};
+
+class CancelTest : public EngineTest, public ::testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P(CancelTest, CancelledRunEndsWithoutTextAndTheNextRunReads)
+{
+    auto engine = englishEngine();
+    Reports reports;
+    reports.cancelOnProgress = GetParam().byProgressHandler;
+    reports.attach(*engine);
+
+    engine->Recognize(true);
+    if (!GetParam().byProgressHandler)
+        engine->CancelRecognize();
+    ASSERT_TRUE(reports.waitForEnd());
+    EXPECT_TRUE(reports.canceled);
+    EXPECT_TRUE(reports.text.isEmpty());
+    EXPECT_TRUE(engine->UTF8Text().isEmpty());
+
+    // The flag is cleared by the next start.
+    Reports again;
+    again.attach(*engine);
+    engine->Recognize(true);
+    ASSERT_TRUE(again.waitForEnd());
+    EXPECT_FALSE(again.canceled);
+    EXPECT_EQ(again.text.simplified(), kSentence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
+                         ::testing::Values(CancelCase{"CancelRecognize", false},
+                                           CancelCase{"ProgressHandler", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, CancelWhenIdleDoesNotCancelTheNextRun)
+{
+    auto engine = englishEngine();
+    engine->CancelRecognize();
+    Reports reports;
+    reports.attach(*engine);
+    engine->Recognize(false);
+    EXPECT_FALSE(reports.canceled);
+    EXPECT_EQ(reports.text.simplified(), kSentence);
+}
+
+class ReleaseTest : public EngineTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+// Releasing a busy engine cancels and waits; meanwhile it serves the worker's
+// reports, including those posted before the release and never pumped.
+TEST_P(ReleaseTest, ReleaseWhileBusyReturnsAfterTheEndReport)
+{
+    const bool afterFirstProgress = GetParam();
+    auto engine = englishEngine();
+    Reports reports;
+    reports.attach(*engine);
+
+    engine->Recognize(true);
+    if (afterFirstProgress) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.progress.isEmpty(); }, 60000));
+    }
+    engine.reset();
+
+    EXPECT_EQ(reports.ends, 1);
+    EXPECT_EQ(reports.order.last(), QStringLiteral("end"));
+    EXPECT_TRUE(reports.canceled);
+    EXPECT_TRUE(reports.offThread.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(When, ReleaseTest, ::testing::Bool());
+
+TEST_F(EngineTest, PreparingReplacesABusyEngineAfterItsEnd)
+{
+    std::unique_ptr<TTesseractOCR4> engine = englishEngine();
+    Reports reports;
+    reports.attach(*engine);
+    engine->Recognize(true);
+
+    MemorySettings settings;
+    LanguageCatalogue catalogue(settings, test::shippedTessdata());
+    const int selected = catalogue.DilListesiYenile().selectedIndex;
+    EXPECT_TRUE(prepareEngine(engine, catalogue, {false, selected}, TOcrEngineMode::oemLSTMOnly,
+                              [](const QString&, const QString&) {}));
+    EXPECT_EQ(reports.ends, 1);
+    EXPECT_FALSE(engine->Busy());
+}
+
+// A failed start leaves an engine that answers every later call calmly.
+TEST_F(EngineTest, InitialisationFailsWithoutUsableTrainedData)
+{
+    struct Case {
+        QString dataPath;
+        QString language;
+    };
+    const QString shipped = test::shippedTessdata() + u'/';
+    const Case cases[] = {
+        {shipped, QStringLiteral("Klingon")},
+        {shipped, QString()}, // nothing selected: the engine would load no language
+        {m_dir.filePath(QStringLiteral("nowhere/")), QStringLiteral("English")},
+    };
+    const QString page = image({kSentence});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.toStdString() + " in " + c.dataPath.toStdString());
+        TTesseractOCR4 engine;
+        Reports reports;
+        reports.attach(engine);
+        EXPECT_FALSE(engine.Initialize(c.dataPath, c.language, TOcrEngineMode::oemDefault));
+        EXPECT_TRUE(engine.SetImage(page));
+        EXPECT_TRUE(engine.GetSourceImageBMP().isNull());
+        engine.SetRectangle(0, 0, 10, 10);
+        engine.SetPageSegMode(TessPageSegMode::PSM_AUTO_OSD);
+        engine.Recognize(false);
+        EXPECT_EQ(reports.ends, 1);
+        EXPECT_TRUE(engine.UTF8Text().isEmpty());
+    }
+}
+
+TEST_F(EngineTest, PreparationWarnsFirstAndReportsTheEngineNotReady)
+{
+    const QString tessdata = m_dir.filePath(QStringLiteral("tessdata"));
+    QDir().mkpath(tessdata);
+    ASSERT_TRUE(QFile::copy(test::shippedTessdata() + QStringLiteral("/osd.traineddata"),
+                            tessdata + QStringLiteral("/osd.traineddata")));
+    QFile stub(tessdata + QStringLiteral("/Klingon.traineddata"));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.close();
+    MemorySettings settings;
+    LanguageCatalogue catalogue(settings, tessdata);
+    const int selected = catalogue.DilListesiYenile().selectedIndex;
+    QFile::remove(stub.fileName());
+    EngineReady = true;
+
+    std::unique_ptr<TTesseractOCR4> engine;
+    QStringList warnings;
+    EXPECT_FALSE(prepareEngine(engine, catalogue, {false, selected}, TOcrEngineMode::oemDefault,
+                               [&](const QString&, const QString& text) { warnings += text; }));
+    EXPECT_FALSE(EngineReady);
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(warnings, QStringList(QStringLiteral(
+                            "Trained data file is missing!\n\nPlease reinstall the software.")));
+}
+
+TEST_F(EngineTest, SetImageRejectsUnreadableFiles)
+{
+    QFile garbage(m_dir.filePath(QStringLiteral("garbage.png")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("\x89PNG\r\n\x1a\n this is not a picture");
+    garbage.close();
+    QFile empty(m_dir.filePath(QStringLiteral("empty.bmp")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    TTesseractOCR4 engine;
+    for (const QString& path :
+         {garbage.fileName(), empty.fileName(), m_dir.filePath(QStringLiteral("missing.bmp"))}) {
+        EXPECT_FALSE(engine.SetImage(path)) << path.toStdString();
+        EXPECT_TRUE(engine.GetSourceImageBMP().isNull());
+    }
+}
+
+TEST_F(EngineTest, SourceImageComesBackAsABitmapOfTheSameSize)
+{
+    for (const QString& name : {QStringLiteral("page.bmp"), QStringLiteral("page.png")}) {
+        const QString path = image({kSentence}, name);
+        const QSize size = QImage(path).size();
+        auto engine = englishEngine();
+        ASSERT_TRUE(engine->SetImage(path));
+        const QImage source = engine->GetSourceImageBMP();
+        EXPECT_EQ(source.size(), size) << name.toStdString();
+        EXPECT_EQ(source.pixelColor(0, 0), QColor(Qt::white));
+    }
+}
+
+TEST_F(EngineTest, KeepsLineFeedsAndReadsOnlyTheRectangle)
+{
+    auto engine = englishEngine();
+    const QString path = image({QStringLiteral("First line of text"), kSentence});
+    ASSERT_TRUE(engine->SetImage(path));
+    const QImage source = engine->GetSourceImageBMP();
+
+    engine->Recognize(false);
+    EXPECT_EQ(engine->UTF8Text().trimmed(), QStringLiteral("First line of text\n") + kSentence);
+    EXPECT_FALSE(engine->UTF8Text().contains(u'\r'));
+
+    engine->SetRectangle(0, source.height() / 2, source.width(), source.height());
+    engine->Recognize(false);
+    EXPECT_EQ(engine->UTF8Text().simplified(), kSentence);
+}
+
+TEST_F(EngineTest, AFailingHandlerStillEndsTheRun)
+{
+    auto engine = englishEngine();
+    Reports reports;
+    reports.attach(*engine);
+    engine->OnRecognizeBegin = [](TTesseractOCR4&) {
+        throw ScrivoError(QStringLiteral("handler failed"));
+    };
+    EXPECT_THROW(engine->Recognize(false), ScrivoError);
+    EXPECT_FALSE(engine->Busy());
+    EXPECT_EQ(reports.ends, 1);
+    EXPECT_EQ(reports.text.simplified(), kSentence);
+}
+
+// All installed languages at once; the orientation data in the same folder
+// is not one of them.
+TEST_F(EngineTest, MultilingualReadsWithAllInstalledLanguages)
+{
+    const QString tessdata = m_dir.filePath(QStringLiteral("tessdata"));
+    QDir().mkpath(tessdata);
+    const QMap<QString, QString> sources = {
+        {QStringLiteral("English"), test::shippedTessdata() + QStringLiteral("/English")},
+        {QStringLiteral("osd"), test::shippedTessdata() + QStringLiteral("/osd")},
+        {QStringLiteral("German"), test::systemTessdata() + QStringLiteral("/deu")},
+        {QStringLiteral("French"), test::systemTessdata() + QStringLiteral("/fra")},
+    };
+    for (auto it = sources.begin(); it != sources.end(); ++it) {
+        ASSERT_TRUE(QFile::link(it.value() + QStringLiteral(".traineddata"),
+                                tessdata + u'/' + it.key() + QStringLiteral(".traineddata")));
+    }
+    MemorySettings settings;
+    LanguageCatalogue catalogue(settings, tessdata);
+    const int selected = catalogue.DilListesiYenile().selectedIndex;
+    EXPECT_EQ(catalogue.BuildLanguageString(true, selected),
+              QStringLiteral("English+French+German"));
+
+    std::unique_ptr<TTesseractOCR4> engine;
+    ASSERT_TRUE(prepareEngine(engine, catalogue, {true, selected}, TOcrEngineMode::oemDefault,
+                              [](const QString&, const QString&) {}));
+    ASSERT_TRUE(engine->SetImage(image({kSentence})));
+    engine->Recognize(false);
+    EXPECT_EQ(engine->UTF8Text().simplified(), kSentence);
+}
+
+} // namespace
+} // namespace scrivo
