@@ -1,0 +1,47 @@
+#include "text/ui/editorcommands.h"
+
+#include "common/core/textfile.h"
+#include "text/core/websearch.h"
+#include "text/ui/commandfeedback.h"
+
+#include <Qsci/qsciscintilla.h>
+
+namespace scrivo
+{
+
+void Search1Click(QsciScintilla* memo)
+{
+    const QString selection = memo->selectedText();
+    if (trimControl(selection).isEmpty()) {
+        playDefaultSound();
+        return;
+    }
+    SearchWeb(selection);
+}
+
+void Cut1Click(QsciScintilla* memo)
+{
+    memo->cut();
+}
+
+void Copy1Click(QsciScintilla* memo)
+{
+    memo->copy();
+}
+
+void Paste1Click(QsciScintilla* memo)
+{
+    memo->paste();
+}
+
+void Delete1Click(QsciScintilla* memo)
+{
+    memo->removeSelectedText();
+}
+
+void SelectAll1Click(QsciScintilla* memo)
+{
+    memo->selectAll(true);
+}
+
+} // namespace scrivo

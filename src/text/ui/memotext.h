@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QsciScintilla;
+
+namespace scrivo
+{
+
+// Records the line-break convention (lineBreakConvention) of a text that
+// replaces the editor's whole content. The main window calls this wherever
+// it puts a new text into the editor; typing and pasting leave it alone.
+void rememberLineBreak(QsciScintilla* memo, const QString& newText);
+
+// The convention last recorded for the editor, or the platform's line
+// break when no text has replaced its content yet.
+QString memoLineBreak(const QsciScintilla* memo);
+
+// The editor's lines in order (splitEditorLines of its text).
+QStringList memoLines(const QsciScintilla* memo);
+
+} // namespace scrivo

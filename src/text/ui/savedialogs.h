@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace scrivo
+{
+
+// The three save dialogs of the text export.
+enum class SaveDialogKind {
+    Text, // SaveDialog1, default extension "txt"
+    Pdf,  // SaveDialogPDF, default extension "pdf"
+    Word, // SaveDialogWord, default extension "doc"
+};
+
+// One entry of a dialog's file-type list: "Text File (*.txt)" and "*.txt".
+struct SaveFilter {
+    QString description; // translated
+    QString pattern;
+};
+
+// The dialog's file types in order, translated anew at every call; the
+// first is the one selected when the dialog opens.
+QList<SaveFilter> saveDialogFilters(SaveDialogKind kind);
+
+// A new save dialog of that kind (objectName "SaveDialog1", "SaveDialogPDF"
+// or "SaveDialogWord"): asks before overwriting, resizable, its file types
+// set, and the default extension that a name without one receives. In the
+// Word dialog a chosen "*.docx" type makes that extension "docx". The
+// caller owns the dialog.
+QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind);
+
+// Runs a fresh save dialog of that kind; the chosen file name, or an empty
+// string when the user cancels.
+QString askSaveFileName(QWidget* parent, SaveDialogKind kind);
+
+} // namespace scrivo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "text/core/pdfexport.h"
+
+#include <QString>
+
+class QsciScintilla;
+class QWidget;
+
+namespace scrivo
+{
+
+// The commands of the text output, acting on the main window's editor
+// `Memo1`. They run on the user-interface thread and return when the file
+// is written or the dialog is cancelled. A file that cannot be written ends
+// the command with a ScrivoError carrying the message for the general
+// error display; the earlier file of that name is then left as it was.
+
+// "Save as Text File...": the editor's lines joined by its line-break
+// convention (memoLineBreak), UTF-8 without byte-order mark. The pointer is
+// restored and the sound played also when writing fails.
+void SaveasText1Click(QWidget* parent, QsciScintilla* memo);
+
+// "Save as PDF File...": the lines on A4 pages in the editor's font, at the
+// screen's logical resolution; creator = titleText (the main window's
+// caption). The sound is played only when the file was written.
+void SaveasPDF1Click(QWidget* parent, QsciScintilla* memo, const QString& titleText);
+
+// "Save as Word Document...": each line one paragraph in Arial 12 pt, the
+// format chosen by the file name's extension (wordFormatForPath). The
+// pointer is restored and the sound played also when writing fails.
+void SaveasDOC1Click(QWidget* parent, QsciScintilla* memo);
+
+// The PDF layout for this editor: its font face and size and the screen's
+// logical vertical resolution (96 when there is no screen).
+PdfExportSettings memoPdfSettings(const QsciScintilla* memo, const QString& titleText);
+
+} // namespace scrivo
