@@ -1,10 +1,27 @@
 #pragma once
 
+#include "ocr/core/catalogue.h"
+
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 namespace scrivo::test
 {
+
+// The settings file as the catalogue sees it, with every write recorded.
+class MemorySettings : public SettingsAccess
+{
+public:
+    QString read(const QString& key) const override { return values.value(key); }
+    void write(const QString& key, const QString& value) override
+    {
+        values[key] = value;
+        writes += key + u'=' + value;
+    }
+    QMap<QString, QString> values;
+    QStringList writes;
+};
 
 // Writes a white picture with lines of black text in a large clear font, one
 // line under the other, at 300 dpi. The format follows the file suffix.

@@ -1,5 +1,6 @@
 #include "common/core/translation.h"
 #include "ocr/core/catalogue.h"
+#include "ocrtestdata.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,20 +12,6 @@ namespace scrivo
 {
 namespace
 {
-
-// The settings file as the catalogue sees it, with every write recorded.
-class MemorySettings : public SettingsAccess
-{
-public:
-    QString read(const QString& key) const override { return values.value(key); }
-    void write(const QString& key, const QString& value) override
-    {
-        values[key] = value;
-        writes += key + u'=' + value;
-    }
-    QMap<QString, QString> values;
-    QStringList writes;
-};
 
 struct Warning {
     QString caption;
@@ -61,7 +48,7 @@ protected:
     }
 
     QTemporaryDir m_root;
-    MemorySettings m_settings;
+    test::MemorySettings m_settings;
     LanguageCatalogue m_catalogue{m_settings, tessdata()};
 };
 
@@ -210,7 +197,7 @@ TEST(CatalogueNonAsciiTest, ValidationRejectsAPathWithAccentedLetters)
     QFile file(tessdata + QStringLiteral("/English.traineddata"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    MemorySettings settings;
+    test::MemorySettings settings;
     LanguageCatalogue catalogue(settings, tessdata);
 
     QStringList shown;

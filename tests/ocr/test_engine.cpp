@@ -18,14 +18,6 @@ namespace
 
 const QString kSentence = QStringLiteral("The quick brown fox jumps over the lazy dog");
 
-class MemorySettings : public SettingsAccess
-{
-public:
-    QString read(const QString& key) const override { return values.value(key); }
-    void write(const QString& key, const QString& value) override { values[key] = value; }
-    QMap<QString, QString> values;
-};
-
 // Everything the engine reports, and on which thread.
 struct Reports {
     void attach(TTesseractOCR4& engine)
@@ -113,7 +105,7 @@ TEST_P(EngineModeTest, ReadsTheSentenceWithTheShippedEnglishData)
 {
     std::array<bool, 4> checked{};
     checked[GetParam().menuIndex] = true;
-    MemorySettings settings;
+    test::MemorySettings settings;
     LanguageCatalogue catalogue(settings, test::shippedTessdata());
     const LanguageList list = catalogue.DilListesiYenile();
     ASSERT_EQ(catalogue.InstalledLanguages(), QStringList(QStringLiteral("English")));
@@ -291,7 +283,7 @@ TEST_F(EngineTest, PreparingReplacesABusyEngineAfterItsEnd)
     reports.attach(*engine);
     engine->Recognize(true);
 
-    MemorySettings settings;
+    test::MemorySettings settings;
     LanguageCatalogue catalogue(settings, test::shippedTessdata());
     const int selected = catalogue.DilListesiYenile().selectedIndex;
     EXPECT_TRUE(prepareEngine(engine, catalogue, {false, selected}, TOcrEngineMode::oemLSTMOnly,
@@ -339,7 +331,7 @@ TEST_F(EngineTest, PreparationWarnsFirstAndReportsTheEngineNotReady)
     QFile stub(tessdata + QStringLiteral("/Klingon.traineddata"));
     ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
     stub.close();
-    MemorySettings settings;
+    test::MemorySettings settings;
     LanguageCatalogue catalogue(settings, tessdata);
     const int selected = catalogue.DilListesiYenile().selectedIndex;
     QFile::remove(stub.fileName());
@@ -432,7 +424,7 @@ TEST_F(EngineTest, MultilingualReadsWithAllInstalledLanguages)
         ASSERT_TRUE(QFile::link(it.value() + QStringLiteral(".traineddata"),
                                 tessdata + u'/' + it.key() + QStringLiteral(".traineddata")));
     }
-    MemorySettings settings;
+    test::MemorySettings settings;
     LanguageCatalogue catalogue(settings, tessdata);
     const int selected = catalogue.DilListesiYenile().selectedIndex;
     EXPECT_EQ(catalogue.BuildLanguageString(true, selected),
