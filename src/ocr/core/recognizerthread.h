@@ -53,7 +53,6 @@ private:
 // the channel it is finished; its owner joins it.
 class TRecognizerThread : public QThread
 {
-    Q_OBJECT
 public:
     TRecognizerThread(std::function<void()> body, std::shared_ptr<UiCallChannel> channel);
 
