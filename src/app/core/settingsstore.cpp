@@ -1,10 +1,8 @@
 #include "app/core/settingsstore.h"
 
-#include "common/core/error.h"
-#include "common/core/translation.h"
+#include "common/core/atomicfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace scrivo {
@@ -116,17 +114,7 @@ QByteArray SettingsStore::serialize() const
 
 void SettingsStore::flush() const
 {
-    QSaveFile file(m_path);
-    const QByteArray bytes = serialize();
-    // Unbuffered: QSaveFile can miss an error raised by the flush of its own
-    // buffer at commit and rename a short file over the good one; a direct
-    // write reports ENOSPC here, before anything is renamed.
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                    file.write(bytes) == bytes.size() && file.commit();
-    if (!ok) {
-        throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot save settings to %s: %s")),
-                                     {m_path, file.errorString()}));
-    }
+    replaceFileAtomically(m_path, serialize());
 }
 
 SettingsStore::Section* SettingsStore::findSection(const QString& name)

@@ -1,4 +1,4 @@
-#include "text/core/atomicfile.h"
+#include "common/core/atomicfile.h"
 
 #include "common/core/error.h"
 #include "common/core/translation.h"

@@ -2,7 +2,7 @@
 
 #include "common/core/error.h"
 #include "common/core/translation.h"
-#include "text/core/atomicfile.h"
+#include "common/core/atomicfile.h"
 
 #include <QFont>
 #include <QFontMetrics>

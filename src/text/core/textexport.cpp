@@ -1,6 +1,6 @@
 #include "text/core/textexport.h"
 
-#include "text/core/atomicfile.h"
+#include "common/core/atomicfile.h"
 
 namespace scrivo
 {

@@ -1,6 +1,6 @@
 #include "text/core/wordexport.h"
 
-#include "text/core/atomicfile.h"
+#include "common/core/atomicfile.h"
 #include "text/core/wordformats.h"
 
 #include <QFileInfo>
