@@ -26,6 +26,7 @@ inline constexpr int kFeedbackTimeoutMs = 3000;
 //   http_port=8080             plain HTTP port (default 80)
 //   ca_file=certs/ca.pem       a CA certificate (PEM) trusted in addition to
 //                              the system's; relative to the executable folder
+// A file with no valid host or an invalid port changes nothing at all.
 // Certificate checks always stay on; ca_file only adds a trusted issuer.
 class MakerServer
 {

@@ -8,7 +8,8 @@ namespace scrivo
 // The version information an executable carries. On this platform the build
 // writes it into the ELF section ".scrivo_version" (see
 // cmake/ScrivoVersion.cmake): a magic text followed by NUL-terminated
-// key/value pairs in UTF-8.
+// key/value pairs in UTF-8 ("FixedFileVersion" with four numbers, then the
+// twelve texts below), ended by an empty key or the end of the section.
 struct TEXEVersionData {
     QString CompanyName;
     QString FileDescription;
