@@ -64,7 +64,7 @@ public:
 
     // dataPath is the trained-data folder; language one or more entry names
     // joined with "+". True when the engine started with at least one
-    // language; until it has, recognition yields no text.
+    // language; until it has, recognition yields no text. False while busy.
     bool Initialize(const QString& dataPath, const QString& language, TOcrEngineMode mode);
     // Reads the image file into the engine. False while busy or when the file
     // cannot be read; then no image is held.
@@ -81,7 +81,9 @@ public:
     int EngineMode() const;
 
     // Ignored while busy. With useThread the recognition runs on a new
-    // TRecognizerThread and this returns at once; otherwise it runs here.
+    // TRecognizerThread and this returns at once (Busy is already set, so
+    // CancelRecognize works at once); otherwise it runs here, and an error
+    // raised by a handler is passed on after the end report.
     void Recognize(bool useThread);
     // Only while busy: sets the process-wide cancel flag.
     void CancelRecognize();
