@@ -1,10 +1,12 @@
 #include "image/core/filters.h"
 
+#include "image/core/bytevector.h"
 #include "image/core/rgbimage.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace scrivo
 {
@@ -12,42 +14,52 @@ namespace scrivo
 namespace
 {
 
-using ChannelTable = std::array<quint8, 256>;
-
 constexpr QRgb kOpaque = 0xff000000u;
 
-// Runs fn over every pixel of an opaque RGB32 source into a new image, row by
-// row; fn is inlined, so the inner loop is plain arithmetic.
-template <typename PixelFn> QImage mapPixels(const QImage& source, PixelFn fn)
+// Runs fn(source row, result row, width) over every row into a new image.
+template <typename RowFn> QImage mapRows(const QImage& source, RowFn fn)
 {
-    const int width = source.width();
-    QImage result = makeRgb32Image(width, source.height());
-    for (int y = 0; y < source.height(); ++y) {
-        const QRgb* src = rgbRow(source, y);
-        QRgb* dst = rgbRow(result, y);
-        for (int x = 0; x < width; ++x)
-            dst[x] = fn(src[x]);
-    }
+    QImage result = makeRgb32Image(source.width(), source.height());
+    for (int y = 0; y < source.height(); ++y)
+        fn(rgbRow(source, y), rgbRow(result, y), source.width());
     return result;
 }
 
-QImage mapChannels(const QImage& source, const ChannelTable& table)
+// Brightness: saturating byte arithmetic, sixteen channels at a time. The
+// alpha bytes get a step of 0 and stay as they are.
+template <typename T> T brightnessStep(int i, quint8 step)
 {
-    return mapPixels(source, [&table](QRgb p) {
-        return kOpaque | QRgb(table[qRed(p)]) << 16 | QRgb(table[qGreen(p)]) << 8 | table[qBlue(p)];
+    if constexpr (sizeof(T) == 1)
+        return T(i % 4 == 3 ? 0 : step);
+    else
+        return T{step, step, step, 0, step, step, step, 0,
+                 step, step, step, 0, step, step, step, 0};
+}
+
+QImage adjustBrightness(const QImage& source, int amount)
+{
+    // Beyond ±255 every channel clips anyway.
+    const auto step = quint8(std::min(std::abs(qint64(amount)), qint64(255)));
+    const bool brighter = amount >= 0;
+    return mapRows(source, [step, brighter](const QRgb* in, QRgb* out, int width) {
+        const auto* src = reinterpret_cast<const quint8*>(in);
+        auto* dst = reinterpret_cast<quint8*>(out);
+        if (brighter)
+            bytevector::forEachByte(0, width * 4, [&]<typename T>(int i) {
+                const T c = bytevector::load<T>(src + i);
+                bytevector::store<T>(dst + i,
+                                     c + bytevector::lower(T(~c), brightnessStep<T>(i, step)));
+            });
+        else
+            bytevector::forEachByte(0, width * 4, [&]<typename T>(int i) {
+                const T c = bytevector::load<T>(src + i);
+                bytevector::store<T>(dst + i, c - bytevector::lower(c, brightnessStep<T>(i, step)));
+            });
     });
 }
 
-ChannelTable brightnessTable(int amount)
-{
-    // Beyond ±255 every channel clips anyway; bounding it keeps c + amount
-    // from overflowing.
-    amount = std::clamp(amount, -255, 255);
-    ChannelTable table;
-    for (int c = 0; c < 256; ++c)
-        table[c] = quint8(std::clamp(c + amount, 0, 255));
-    return table;
-}
+// Contrast: one table for all channels, built from the red histogram.
+using ChannelTable = std::array<quint8, 256>;
 
 std::array<qint64, 256> redHistogram(const QImage& source)
 {
@@ -58,12 +70,9 @@ std::array<qint64, 256> redHistogram(const QImage& source)
     for (int y = 0; y < source.height(); ++y) {
         const QRgb* row = rgbRow(source, y);
         int x = 0;
-        for (; x + 4 <= width; x += 4) {
-            ++part[0][qRed(row[x])];
-            ++part[1][qRed(row[x + 1])];
-            ++part[2][qRed(row[x + 2])];
-            ++part[3][qRed(row[x + 3])];
-        }
+        for (; x + 4 <= width; x += 4)
+            for (int k = 0; k < 4; ++k)
+                ++part[k][qRed(row[x + k])];
         for (; x < width; ++x)
             ++part[0][qRed(row[x])];
     }
@@ -76,7 +85,7 @@ std::array<qint64, 256> redHistogram(const QImage& source)
 ChannelTable equalisationTable(const QImage& source)
 {
     const std::array<qint64, 256> histogram = redHistogram(source);
-    const long double pixels = static_cast<long double>(qint64(source.width()) * source.height());
+    const auto pixels = static_cast<long double>(qint64(source.width()) * source.height());
     ChannelTable table;
     qint64 cumulative = 0;
     for (int i = 0; i < 256; ++i) {
@@ -87,30 +96,85 @@ ChannelTable equalisationTable(const QImage& source)
     return table;
 }
 
-quint8 extendedGrayLevel(QRgb p)
+QImage mapChannels(const QImage& source, const ChannelTable& table)
 {
-    return quint8(std::lrint(0.2989L * qRed(p) + 0.587L * qGreen(p) + 0.114L * qBlue(p)));
+    return mapRows(source, [&table](const QRgb* in, QRgb* out, int width) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = in[x];
+            out[x] = kOpaque | QRgb(table[qRed(p)]) << 16 | QRgb(table[qGreen(p)]) << 8 |
+                     table[qBlue(p)];
+        }
+    });
 }
 
-// The weighted sum is k / 10000 with k an integer, so away from a decimal .5
-// it lies at least 0.0001 from the rounding boundary, far beyond the error of
-// extended precision (below 1e-15 here): rounding k half up gives the same Y.
-// At an exact .5 the extended result depends on how the weights are
-// represented, so that rare case is computed in extended precision itself.
-inline quint8 grayLevel(QRgb p)
+// Grey level, four pixels at a time.
+using Words = quint32 __attribute__((vector_size(16)));
+using Ints = qint32 __attribute__((vector_size(16)));
+using Floats = float __attribute__((vector_size(16)));
+constexpr int kWordLanes = 4;
+
+quint32 extendedGrayLevel(QRgb p)
 {
-    const quint32 k = 2989u * qRed(p) + 5870u * qGreen(p) + 1140u * qBlue(p);
-    const quint32 y = (k + 5000u) / 10000u;
-    if (y * 10000u != k + 5000u) [[likely]]
-        return quint8(y);
-    return extendedGrayLevel(p);
+    return quint32(std::lrint(0.2989L * qRed(p) + 0.587L * qGreen(p) + 0.114L * qBlue(p)));
+}
+
+bool anyLane(Ints mask)
+{
+    quint64 halves[2];
+    std::memcpy(halves, &mask, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+Floats channel(Words pixels, int shift)
+{
+    return __builtin_convertvector(Ints((pixels >> shift) & 0xff), Floats);
+}
+
+// k = 10000 · (0.2989 R + 0.587 G + 0.114 B) is an integer below 2^22, exact
+// in float, as is k + 5000.5. Rounded half up, Y = ⌊(k + 5000.5) / 10000⌋,
+// and that quotient lies at least 0.00005 from an integer while the float
+// product with 1/10000 is off by less than 0.00004: truncation is exact.
+// Away from a decimal .5 the extended-precision sum lies at least 0.0001 from
+// the rounding boundary, far beyond its own error (below 1e-15), so it rounds
+// the same way. Exactly at .5 the extended result depends on how the weights
+// are represented; those rare pixels are computed in extended precision.
+Words grayLevels(Words pixels)
+{
+    const Floats k =
+        channel(pixels, 16) * 2989.0f + channel(pixels, 8) * 5870.0f + channel(pixels, 0) * 1140.0f;
+    const Ints level = __builtin_convertvector((k + 5000.5f) * (1.0f / 10000.0f), Ints);
+    const Ints tie = __builtin_convertvector(level, Floats) * 10000.0f == k + 5000.0f;
+    Words levels = Words(level);
+    if (anyLane(tie)) [[unlikely]]
+        for (int lane = 0; lane < kWordLanes; ++lane)
+            if (tie[lane])
+                levels[lane] = extendedGrayLevel(pixels[lane]);
+    return levels;
+}
+
+// Runs toPixels over the grey levels of a row; the last pixels of a row that is
+// not a multiple of four wide go through a padded vector, so every pixel
+// takes the same arithmetic.
+template <typename ToPixels> void grayRow(const QRgb* in, QRgb* out, int width, ToPixels toPixels)
+{
+    const auto step = [&](int x, int count) {
+        Words pixels{};
+        std::memcpy(&pixels, in + x, std::size_t(count) * sizeof(QRgb));
+        const Words result = toPixels(grayLevels(pixels));
+        std::memcpy(out + x, &result, std::size_t(count) * sizeof(QRgb));
+    };
+    int x = 0;
+    for (; x + kWordLanes <= width; x += kWordLanes)
+        step(x, kWordLanes);
+    if (x < width)
+        step(x, width - x);
 }
 
 } // namespace
 
 QImage AdjustImageBrightness(const QImage& image, int amount)
 {
-    return mapChannels(toOpaqueRgb32(image), brightnessTable(amount));
+    return adjustBrightness(toOpaqueRgb32(image), amount);
 }
 
 QImage EnhanceImageContrast(const QImage& image)
@@ -123,14 +187,16 @@ QImage EnhanceImageContrast(const QImage& image)
 
 QImage ConvertImageToGrayscale(const QImage& image)
 {
-    return mapPixels(toOpaqueRgb32(image),
-                     [](QRgb p) { return kOpaque | grayLevel(p) * 0x010101u; });
+    return mapRows(toOpaqueRgb32(image), [](const QRgb* in, QRgb* out, int width) {
+        grayRow(in, out, width, [](Words y) { return y | y << 8 | y << 16 | kOpaque; });
+    });
 }
 
 QImage ConvertImageToBlackAndWhite(const QImage& image, quint8 threshold)
 {
-    return mapPixels(toOpaqueRgb32(image), [threshold](QRgb p) {
-        return grayLevel(p) < threshold ? kOpaque : 0xffffffffu;
+    return mapRows(toOpaqueRgb32(image), [threshold](const QRgb* in, QRgb* out, int width) {
+        grayRow(in, out, width,
+                [threshold](Words y) { return Words(Ints(y) >= int(threshold)) | kOpaque; });
     });
 }
 

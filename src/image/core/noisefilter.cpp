@@ -1,8 +1,8 @@
+#include "image/core/bytevector.h"
 #include "image/core/filters.h"
 #include "image/core/rgbimage.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace scrivo
@@ -50,31 +50,9 @@ QRgb WindowMedian::at(const QImage& source, int x, int y, int radius)
            valueAt(m_blue, middle);
 }
 
-// The 3 × 3 median of the inner pixels works on bytes: every channel of an
-// RGB32 row is a byte at a stride of 4, so one vector operation handles
-// sixteen channel values at once and the channels never mix.
-using Bytes = quint8 __attribute__((vector_size(16)));
-constexpr int kLanes = int(sizeof(Bytes));
+using namespace bytevector;
 constexpr int kPixel = 4;
 
-template <typename T> T load(const quint8* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <typename T> void store(quint8* p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-template <typename T> T lower(T a, T b)
-{
-    return a < b ? a : b;
-}
-template <typename T> T upper(T a, T b)
-{
-    return a < b ? b : a;
-}
 template <typename T> T middleOf(T a, T b, T c)
 {
     return upper(lower(a, b), lower(upper(a, b), c));
@@ -114,18 +92,9 @@ template <typename T> void combineColumns(const SortedColumns& columns, quint8* 
 // Pixels 1 .. W − 2 of an inner row; bytes counts the whole row.
 void medianInnerRow(const quint8* const rows[3], quint8* out, int bytes, SortedColumns& columns)
 {
-    int i = 0;
-    for (; i + kLanes <= bytes; i += kLanes)
-        sortColumn<Bytes>(rows, columns, i);
-    for (; i < bytes; ++i)
-        sortColumn<quint8>(rows, columns, i);
-
-    const int end = bytes - kPixel;
-    i = kPixel;
-    for (; i + kLanes <= end; i += kLanes)
-        combineColumns<Bytes>(columns, out, i);
-    for (; i < end; ++i)
-        combineColumns<quint8>(columns, out, i);
+    forEachByte(0, bytes, [&]<typename T>(int i) { sortColumn<T>(rows, columns, i); });
+    forEachByte(kPixel, bytes - kPixel,
+                [&]<typename T>(int i) { combineColumns<T>(columns, out, i); });
 }
 
 void median3x3(const QImage& source, QImage& result)

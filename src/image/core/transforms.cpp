@@ -17,27 +17,45 @@ constexpr int kTile = 32;
 
 enum class Turn { Right, Left };
 
-// Tile [x0, x1) × [y0, y1) of the source into the turned destination.
-void turnTile(const QImage& source, QImage& result, Turn turn, int x0, int x1, int y0, int y1)
+// Raw rows of an RGB32 image, to keep the per-pixel loop free of calls.
+template <typename Pixel> struct Rows {
+    Pixel* bits;
+    qsizetype stride; // in pixels
+
+    Pixel* operator[](int y) const { return bits + y * stride; }
+};
+
+Rows<const QRgb> rowsOf(const QImage& image)
 {
-    const int width = source.width(), height = source.height();
-    for (int x = x0; x < x1; ++x) {
-        // Right: source column x becomes destination row x, read bottom-up.
-        // Left: it becomes destination row W − 1 − x, read top-down.
-        QRgb* out = rgbRow(result, turn == Turn::Right ? x : width - 1 - x);
-        for (int y = y0; y < y1; ++y)
-            out[turn == Turn::Right ? height - 1 - y : y] = rgbRow(source, y)[x];
+    return {reinterpret_cast<const QRgb*>(image.constBits()), image.bytesPerLine() / 4};
+}
+Rows<QRgb> rowsOf(QImage& image)
+{
+    return {reinterpret_cast<QRgb*>(image.bits()), image.bytesPerLine() / 4};
+}
+
+// Tile [x0, x1) × [y0, y1) of a W × H source into the turned destination.
+// Right: source column x becomes destination row x, read bottom-up. Left: it
+// becomes destination row W − 1 − x, read top-down.
+template <Turn turn>
+void turnTile(Rows<const QRgb> source, Rows<QRgb> result, QSize size, QRect tile)
+{
+    for (int x = tile.left(); x <= tile.right(); ++x) {
+        QRgb* out = result[turn == Turn::Right ? x : size.width() - 1 - x];
+        for (int y = tile.top(); y <= tile.bottom(); ++y)
+            out[turn == Turn::Right ? size.height() - 1 - y : y] = source[y][x];
     }
 }
 
-QImage turnQuarter(const QImage& image, Turn turn)
+template <Turn turn> QImage turnQuarter(const QImage& image)
 {
     const QImage source = toOpaqueRgb32(image);
     QImage result = makeRgb32Image(source.height(), source.width());
+    const QRect whole = source.rect();
     for (int y0 = 0; y0 < source.height(); y0 += kTile)
         for (int x0 = 0; x0 < source.width(); x0 += kTile)
-            turnTile(source, result, turn, x0, std::min(x0 + kTile, source.width()), y0,
-                     std::min(y0 + kTile, source.height()));
+            turnTile<turn>(rowsOf(source), rowsOf(result), source.size(),
+                           QRect(x0, y0, kTile, kTile) & whole);
     return result;
 }
 
@@ -64,12 +82,12 @@ QImage moveRows(const QImage& image, RowOrder rowOrder, PixelOrder pixelOrder)
 
 QImage RotateImageRight(const QImage& image)
 {
-    return turnQuarter(image, Turn::Right);
+    return turnQuarter<Turn::Right>(image);
 }
 
 QImage RotateImageLeft(const QImage& image)
 {
-    return turnQuarter(image, Turn::Left);
+    return turnQuarter<Turn::Left>(image);
 }
 
 QImage RotateImage180(const QImage& image)
