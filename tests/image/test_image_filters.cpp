@@ -1,7 +1,6 @@
-#include "common/core/error.h"
 #include "image/core/filters.h"
+#include "image/core/graylevel.h"
 #include "image/core/imagecommand.h"
-#include "image/core/rgbimage.h"
 #include "reference_ops.h"
 #include "test_pictures.h"
 
@@ -35,31 +34,39 @@ TEST(Grayscale, WeightsAndRounding)
     }
 }
 
-// Every 24-bit colour, including the 1703 whose weighted sum is a decimal
-// .5 and which extended precision rounds either way.
-TEST(Grayscale, EveryColourMatchesExtendedPrecision)
+// Every 24-bit colour, including the 1703 whose weighted sum is a decimal .5
+// and which extended precision rounds either way, on every vector unit the
+// processor has. Rows are cut in two at a varying place so that the padded
+// remainder of a row meets every colour too.
+TEST(Grayscale, EveryColourMatchesExtendedPrecisionOnEveryUnit)
 {
-    QImage allColours(4096, 4096, QImage::Format_RGB32);
-    for (int y = 0; y < 4096; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(allColours.scanLine(y));
-        for (int x = 0; x < 4096; ++x)
-            row[x] = 0xff000000u | QRgb(y * 4096 + x);
-    }
-    const QImage gray = ConvertImageToGrayscale(allColours);
-    const QImage blackAndWhite = ConvertImageToBlackAndWhite(allColours, 128);
-    int grayMisses = 0, thresholdMisses = 0;
-    for (int y = 0; y < 4096; ++y) {
-        const QRgb* in = rgbRow(allColours, y);
-        const QRgb* g = rgbRow(gray, y);
-        const QRgb* bw = rgbRow(blackAndWhite, y);
-        for (int x = 0; x < 4096; ++x) {
-            const int expected = reference::grayLevel(qRed(in[x]), qGreen(in[x]), qBlue(in[x]));
-            grayMisses += g[x] != qRgb(expected, expected, expected);
-            thresholdMisses += bw[x] != (expected < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    constexpr int kSide = 4096;
+    std::vector<QRgb> colours(kSide), gray(kSide), blackAndWhite(kSide);
+    std::vector<VectorUnit> units = {VectorUnit::Baseline};
+    if (widestVectorUnit() == VectorUnit::Avx2)
+        units.push_back(VectorUnit::Avx2);
+    for (VectorUnit unit : units) {
+        int grayMisses = 0, thresholdMisses = 0;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x)
+                colours[x] = 0xff000000u | QRgb(y * kSide + x);
+            const int cut = kSide - 1 - y % 9;
+            grayRow(colours.data(), gray.data(), cut, unit);
+            grayRow(colours.data() + cut, gray.data() + cut, kSide - cut, unit);
+            blackAndWhiteRow(colours.data(), blackAndWhite.data(), cut, 128, unit);
+            blackAndWhiteRow(colours.data() + cut, blackAndWhite.data() + cut, kSide - cut, 128,
+                             unit);
+            for (int x = 0; x < kSide; ++x) {
+                const QRgb c = colours[x];
+                const int expected = reference::grayLevel(qRed(c), qGreen(c), qBlue(c));
+                grayMisses += gray[x] != qRgb(expected, expected, expected);
+                thresholdMisses +=
+                    blackAndWhite[x] != (expected < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            }
         }
+        EXPECT_EQ(grayMisses, 0) << int(unit);
+        EXPECT_EQ(thresholdMisses, 0) << int(unit);
     }
-    EXPECT_EQ(grayMisses, 0);
-    EXPECT_EQ(thresholdMisses, 0);
 }
 
 TEST(BlackAndWhite, ThresholdIsInclusive)

@@ -1,12 +1,13 @@
 #include "image/core/filters.h"
 
 #include "image/core/bytevector.h"
+#include "image/core/graylevel.h"
 #include "image/core/rgbimage.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 namespace scrivo
 {
@@ -96,78 +97,18 @@ ChannelTable equalisationTable(const QImage& source)
     return table;
 }
 
+// The table maps two channels per lookup: one entry per pair of bytes, for
+// the low half (blue, green) and the high half (red, alpha) of a pixel.
 QImage mapChannels(const QImage& source, const ChannelTable& table)
 {
-    return mapRows(source, [&table](const QRgb* in, QRgb* out, int width) {
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = in[x];
-            out[x] = kOpaque | QRgb(table[qRed(p)]) << 16 | QRgb(table[qGreen(p)]) << 8 |
-                     table[qBlue(p)];
-        }
+    std::vector<quint16> pairs(65536);
+    for (int high = 0; high < 256; ++high)
+        for (int low = 0; low < 256; ++low)
+            pairs[high << 8 | low] = quint16(table[high] << 8 | table[low]);
+    return mapRows(source, [&pairs](const QRgb* in, QRgb* out, int width) {
+        for (int x = 0; x < width; ++x)
+            out[x] = kOpaque | QRgb(pairs[in[x] >> 16]) << 16 | pairs[in[x] & 0xffff];
     });
-}
-
-// Grey level, four pixels at a time.
-using Words = quint32 __attribute__((vector_size(16)));
-using Ints = qint32 __attribute__((vector_size(16)));
-using Floats = float __attribute__((vector_size(16)));
-constexpr int kWordLanes = 4;
-
-quint32 extendedGrayLevel(QRgb p)
-{
-    return quint32(std::lrint(0.2989L * qRed(p) + 0.587L * qGreen(p) + 0.114L * qBlue(p)));
-}
-
-bool anyLane(Ints mask)
-{
-    quint64 halves[2];
-    std::memcpy(halves, &mask, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
-
-Floats channel(Words pixels, int shift)
-{
-    return __builtin_convertvector(Ints((pixels >> shift) & 0xff), Floats);
-}
-
-// k = 10000 · (0.2989 R + 0.587 G + 0.114 B) is an integer below 2^22, exact
-// in float, as is k + 5000.5. Rounded half up, Y = ⌊(k + 5000.5) / 10000⌋,
-// and that quotient lies at least 0.00005 from an integer while the float
-// product with 1/10000 is off by less than 0.00004: truncation is exact.
-// Away from a decimal .5 the extended-precision sum lies at least 0.0001 from
-// the rounding boundary, far beyond its own error (below 1e-15), so it rounds
-// the same way. Exactly at .5 the extended result depends on how the weights
-// are represented; those rare pixels are computed in extended precision.
-Words grayLevels(Words pixels)
-{
-    const Floats k =
-        channel(pixels, 16) * 2989.0f + channel(pixels, 8) * 5870.0f + channel(pixels, 0) * 1140.0f;
-    const Ints level = __builtin_convertvector((k + 5000.5f) * (1.0f / 10000.0f), Ints);
-    const Ints tie = __builtin_convertvector(level, Floats) * 10000.0f == k + 5000.0f;
-    Words levels = Words(level);
-    if (anyLane(tie)) [[unlikely]]
-        for (int lane = 0; lane < kWordLanes; ++lane)
-            if (tie[lane])
-                levels[lane] = extendedGrayLevel(pixels[lane]);
-    return levels;
-}
-
-// Runs toPixels over the grey levels of a row; the last pixels of a row that is
-// not a multiple of four wide go through a padded vector, so every pixel
-// takes the same arithmetic.
-template <typename ToPixels> void grayRow(const QRgb* in, QRgb* out, int width, ToPixels toPixels)
-{
-    const auto step = [&](int x, int count) {
-        Words pixels{};
-        std::memcpy(&pixels, in + x, std::size_t(count) * sizeof(QRgb));
-        const Words result = toPixels(grayLevels(pixels));
-        std::memcpy(out + x, &result, std::size_t(count) * sizeof(QRgb));
-    };
-    int x = 0;
-    for (; x + kWordLanes <= width; x += kWordLanes)
-        step(x, kWordLanes);
-    if (x < width)
-        step(x, width - x);
 }
 
 } // namespace
@@ -187,17 +128,18 @@ QImage EnhanceImageContrast(const QImage& image)
 
 QImage ConvertImageToGrayscale(const QImage& image)
 {
-    return mapRows(toOpaqueRgb32(image), [](const QRgb* in, QRgb* out, int width) {
-        grayRow(in, out, width, [](Words y) { return y | y << 8 | y << 16 | kOpaque; });
-    });
+    return mapRows(toOpaqueRgb32(image),
+                   [unit = widestVectorUnit()](const QRgb* in, QRgb* out, int width) {
+                       grayRow(in, out, width, unit);
+                   });
 }
 
 QImage ConvertImageToBlackAndWhite(const QImage& image, quint8 threshold)
 {
-    return mapRows(toOpaqueRgb32(image), [threshold](const QRgb* in, QRgb* out, int width) {
-        grayRow(in, out, width,
-                [threshold](Words y) { return Words(Ints(y) >= int(threshold)) | kOpaque; });
-    });
+    return mapRows(toOpaqueRgb32(image),
+                   [threshold, unit = widestVectorUnit()](const QRgb* in, QRgb* out, int width) {
+                       blackAndWhiteRow(in, out, width, threshold, unit);
+                   });
 }
 
 } // namespace scrivo
