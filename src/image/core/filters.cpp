@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace scrivo
@@ -14,8 +15,6 @@ namespace scrivo
 
 namespace
 {
-
-constexpr QRgb kOpaque = 0xff000000u;
 
 // Runs fn(source row, result row, width) over every row into a new image.
 template <typename RowFn> QImage mapRows(const QImage& source, RowFn fn)

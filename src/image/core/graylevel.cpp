@@ -1,5 +1,7 @@
 #include "image/core/graylevel.h"
 
+#include "image/core/rgbimage.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -19,8 +21,6 @@ constexpr int kLanes = 8;
 using Words = quint32 __attribute__((vector_size(kLanes * 4)));
 using Ints = qint32 __attribute__((vector_size(kLanes * 4)));
 using Floats = float __attribute__((vector_size(kLanes * 4)));
-
-constexpr QRgb kOpaque = 0xff000000u;
 
 quint32 extendedGrayLevel(QRgb p)
 {

@@ -11,8 +11,6 @@ namespace scrivo
 namespace
 {
 
-constexpr QRgb kOpaque = 0xff000000u;
-
 quint8 valueAt(std::vector<quint8>& values, std::size_t index)
 {
     std::nth_element(values.begin(), values.begin() + qsizetype(index), values.end());
@@ -50,6 +48,7 @@ QRgb WindowMedian::at(const QImage& source, int x, int y, int radius)
            valueAt(m_blue, middle);
 }
 
+// The 3 × 3 median of the inner pixels, sixteen channel values at a time.
 using namespace bytevector;
 constexpr int kPixel = 4;
 

@@ -11,6 +11,9 @@ namespace scrivo
 // byte gives each row a fixed stride, which the byte-wise kernels rely on.
 // A null image stands for "no picture": every operation maps it to null.
 
+// The alpha byte of every pixel these operations write.
+inline constexpr QRgb kOpaque = 0xff000000u;
+
 // The picture as an opaque RGB32 image. Transparent areas are composed over
 // white, since a page is white; an image without alpha is only converted.
 QImage toOpaqueRgb32(const QImage& image);
