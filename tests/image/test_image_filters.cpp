@@ -1,11 +1,14 @@
+#include "image/core/channelmap.h"
 #include "image/core/filters.h"
 #include "image/core/graylevel.h"
 #include "image/core/imagecommand.h"
 #include "reference_ops.h"
 #include "test_pictures.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace scrivo
 {
@@ -42,10 +45,7 @@ TEST(Grayscale, EveryColourMatchesExtendedPrecisionOnEveryUnit)
 {
     constexpr int kSide = 4096;
     std::vector<QRgb> colours(kSide), gray(kSide), blackAndWhite(kSide);
-    std::vector<VectorUnit> units = {VectorUnit::Baseline};
-    if (widestVectorUnit() == VectorUnit::Avx2)
-        units.push_back(VectorUnit::Avx2);
-    for (VectorUnit unit : units) {
+    for (VectorUnit unit : availableVectorUnits()) {
         int grayMisses = 0, thresholdMisses = 0;
         for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x)
@@ -111,6 +111,32 @@ TEST(Contrast, SingleRedValueSplitsEveryChannelAtIt)
     EXPECT_EQ(result.pixel(1, 0), qRgb(255, 255, 0));
     EXPECT_EQ(result.pixel(0, 1), qRgb(255, 255, 255));
     EXPECT_EQ(result.pixel(1, 1), qRgb(255, 0, 255));
+}
+
+// Rows of every length up to a few vectors, so that whole vectors and every
+// size of remainder meet the table.
+TEST(Contrast, TableMapsEveryChannelOnEveryUnit)
+{
+    std::mt19937 random(3);
+    ChannelTable table;
+    for (quint8& entry : table)
+        entry = quint8(random());
+    std::vector<QRgb> in(200), out(200);
+    for (QRgb& p : in)
+        p = 0xff000000u | (random() & 0xffffffu);
+    for (VectorUnit unit : availableVectorUnits()) {
+        const ChannelMap map(table, unit);
+        for (int width = 1; width <= int(in.size()); ++width) {
+            std::fill(out.begin(), out.end(), 0u);
+            map.mapRow(in.data(), out.data(), width);
+            for (int x = 0; x < int(in.size()); ++x) {
+                const QRgb p = in[x];
+                const QRgb expected =
+                    x < width ? qRgb(table[qRed(p)], table[qGreen(p)], table[qBlue(p)]) : 0u;
+                ASSERT_EQ(out[x], expected) << "unit " << int(unit) << " width " << width;
+            }
+        }
+    }
 }
 
 TEST(NoiseReduction, SinglePixelIsUnchanged)

@@ -1,6 +1,7 @@
 #include "image/core/filters.h"
 
 #include "image/core/bytevector.h"
+#include "image/core/channelmap.h"
 #include "image/core/graylevel.h"
 #include "image/core/rgbimage.h"
 
@@ -8,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace scrivo
 {
@@ -59,7 +59,6 @@ QImage adjustBrightness(const QImage& source, int amount)
 }
 
 // Contrast: one table for all channels, built from the red histogram.
-using ChannelTable = std::array<quint8, 256>;
 
 std::array<qint64, 256> redHistogram(const QImage& source)
 {
@@ -96,20 +95,6 @@ ChannelTable equalisationTable(const QImage& source)
     return table;
 }
 
-// The table maps two channels per lookup: one entry per pair of bytes, for
-// the low half (blue, green) and the high half (red, alpha) of a pixel.
-QImage mapChannels(const QImage& source, const ChannelTable& table)
-{
-    std::vector<quint16> pairs(65536);
-    for (int high = 0; high < 256; ++high)
-        for (int low = 0; low < 256; ++low)
-            pairs[high << 8 | low] = quint16(table[high] << 8 | table[low]);
-    return mapRows(source, [&pairs](const QRgb* in, QRgb* out, int width) {
-        for (int x = 0; x < width; ++x)
-            out[x] = kOpaque | QRgb(pairs[in[x] >> 16]) << 16 | pairs[in[x] & 0xffff];
-    });
-}
-
 } // namespace
 
 QImage AdjustImageBrightness(const QImage& image, int amount)
@@ -122,7 +107,9 @@ QImage EnhanceImageContrast(const QImage& image)
     const QImage source = toOpaqueRgb32(image);
     if (source.isNull())
         return {};
-    return mapChannels(source, equalisationTable(source));
+    const ChannelMap map(equalisationTable(source), widestVectorUnit());
+    return mapRows(source,
+                   [&map](const QRgb* in, QRgb* out, int width) { map.mapRow(in, out, width); });
 }
 
 QImage ConvertImageToGrayscale(const QImage& image)

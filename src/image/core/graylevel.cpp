@@ -129,23 +129,14 @@ void blackAndWhiteBaseline(const QRgb* in, QRgb* out, int width, int threshold)
 
 } // namespace
 
-VectorUnit widestVectorUnit()
-{
-    static const VectorUnit widest = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? VectorUnit::Avx2 : VectorUnit::Baseline;
-    }();
-    return widest;
-}
-
 void grayRow(const QRgb* in, QRgb* out, int width, VectorUnit unit)
 {
-    (unit == VectorUnit::Avx2 ? grayAvx2 : grayBaseline)(in, out, width, 0);
+    (unit >= VectorUnit::Avx2 ? grayAvx2 : grayBaseline)(in, out, width, 0);
 }
 
 void blackAndWhiteRow(const QRgb* in, QRgb* out, int width, quint8 threshold, VectorUnit unit)
 {
-    (unit == VectorUnit::Avx2 ? blackAndWhiteAvx2 : blackAndWhiteBaseline)(in, out, width,
+    (unit >= VectorUnit::Avx2 ? blackAndWhiteAvx2 : blackAndWhiteBaseline)(in, out, width,
                                                                            threshold);
 }
 

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "image/core/vectorunit.h"
+
 #include <QRgb>
 
 namespace scrivo
 {
-
-// The vector units the row kernels are built for.
-enum class VectorUnit { Baseline, Avx2 };
-
-// The widest unit this processor and system can run.
-VectorUnit widestVectorUnit();
 
 // Y = round(0.2989 R + 0.587 G + 0.114 B), computed in extended precision and
 // rounded half to even, for a row of RGB32 pixels: written as grey pixels, or
