@@ -1,15 +1,69 @@
 #include "app/ui/appform.h"
 
 #include "app/core/settingkeys.h"
+#include "app/ui/memoeditor.h"
+#include "app/ui/pagecontrol.h"
+#include "app/ui/themeicons.h"
 #include "common/core/translation.h"
 #include "common/ui/confirmdialog.h"
 #include "common/ui/restart.h"
+#include "common/ui/translateform.h"
+#include "image/ui/imageview.h"
+#include "ocr/core/catalogue.h"
+#include "ocr/core/engine.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
-#include <QMenuBar>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-namespace scrivo {
+namespace scrivo
+{
+namespace
+{
+
+// The catalogue reads and writes its two keys through the settings store.
+class ContextSettings : public SettingsAccess
+{
+public:
+    explicit ContextSettings(AppContext& context) : m_context(context) {}
+    QString read(const QString& key) const override { return m_context.settingsValue(key); }
+    void write(const QString& key, const QString& value) override
+    {
+        m_context.setSettingsValue(key, value);
+    }
+
+private:
+    AppContext& m_context;
+};
+
+QToolButton* commandButton(QWidget* parent, const QString& name, const QString& caption,
+                           const QString& imageName)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setIcon(themeIcon(imageName));
+    button->setIconSize(QSize(ScaleDimension(button, 16), ScaleDimension(button, 16)));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFixedSize(ScaleDimension(button, 150), ScaleDimension(button, 35));
+    return button;
+}
+
+} // namespace
 
 TAppForm::TAppForm(std::unique_ptr<AppContext> context, QWidget* parent)
     : QMainWindow(parent), m_context(std::move(context))
@@ -18,35 +72,255 @@ TAppForm::TAppForm(std::unique_ptr<AppContext> context, QWidget* parent)
     FormCreate();
 }
 
-TAppForm::~TAppForm() = default;
+TAppForm::~TAppForm()
+{
+    qApp->removeEventFilter(this);
+    releaseEngine();
+    m_engineInputImage = QImage();
+}
 
 void TAppForm::FormCreate()
 {
     setWindowTitle(m_context->titleText);
+    m_settingsAccess = std::make_unique<ContextSettings>(*m_context);
+    m_catalogue =
+        std::make_unique<LanguageCatalogue>(*m_settingsAccess, m_context->trainedDataFolder);
+
+    createControls();
     createMenus();
+    createPopupMenus();
+    createDialogs();
     applyStoredSettings();
+    DilListesiYenile();
+    FitButtonCaptionToWidth(ButtonStart, 10, 6);
+    layOutBottomRow();
+
+    // Key preview: the window sees key presses before the focused control.
+    qApp->installEventFilter(this);
+    setAcceptDrops(true);
+
+    resize(ScaleDimension(this, 680), ScaleDimension(this, 419));
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
-void TAppForm::createMenus()
+void TAppForm::createControls()
 {
-    QMenu* settingsMenu = menuBar()->addMenu(TranslateText(QStringLiteral("Settings")));
-    settingsMenu->setObjectName(QStringLiteral("Settings1"));
+    m_central = new QWidget(this);
+    m_centralLayout = new QVBoxLayout(m_central);
+    m_centralLayout->setContentsMargins(0, 0, 0, 0);
+    m_centralLayout->setSpacing(0);
+    setCentralWidget(m_central);
 
-    m_showErrorDetails = settingsMenu->addAction(TranslateText(QStringLiteral("Show Error Details")));
-    m_showErrorDetails->setObjectName(QStringLiteral("ShowErrorDetails1"));
-    m_showErrorDetails->setCheckable(true);
-    connect(m_showErrorDetails, &QAction::triggered, this, &TAppForm::ShowErrorDetails1Click);
-    settingsMenu->addSeparator();
+    m_centralLayout->addWidget(createTopRow());
+    createPages();
+    m_centralLayout->addWidget(PageControl1, 1);
+    m_centralLayout->addWidget(createBottomRow());
 
-    m_resetToDefaults = settingsMenu->addAction(TranslateText(QStringLiteral("Reset to Defaults...")));
-    m_resetToDefaults->setObjectName(QStringLiteral("ResettoDefaults1"));
-    connect(m_resetToDefaults, &QAction::triggered, this, &TAppForm::ResettoDefaults1Click);
+    ProgressBar1 = new QProgressBar(m_central);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedHeight(ScaleDimension(this, 17));
+    m_centralLayout->addWidget(ProgressBar1);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusPanel = new QLabel(statusBar());
+    m_statusPanel->setObjectName(QStringLiteral("StatusBar1Panel"));
+    m_statusPanel->setMinimumWidth(ScaleDimension(this, 450));
+    statusBar()->addWidget(m_statusPanel, 1);
+
+    TimerChecker = new QTimer(this);
+    TimerChecker->setObjectName(QStringLiteral("TimerChecker"));
+    TimerChecker->setInterval(1000);
+}
+
+QWidget* TAppForm::createTopRow()
+{
+    Panel2 = new QWidget(m_central);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(ScaleDimension(this, 41));
+    auto* row = new QHBoxLayout(Panel2);
+    row->setContentsMargins(ScaleDimension(this, 3), ScaleDimension(this, 3), 0, 3);
+    row->setSpacing(0);
+
+    ButtonLoad =
+        commandButton(Panel2, QStringLiteral("ButtonLoad"),
+                      TranslateText(QStringLiteral("Load File...")), QStringLiteral("folder48"));
+    ButtonLoad->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(ButtonLoad, &QToolButton::clicked, this, &TAppForm::ButtonLoadClick);
+
+    ButtonImage =
+        commandButton(Panel2, QStringLiteral("ButtonImage"),
+                      TranslateText(QStringLiteral("Paste Image")), QStringLiteral("paste-image"));
+    connect(ButtonImage, &QToolButton::clicked, this, &TAppForm::ButtonImageClick);
+
+    ButtonScan = commandButton(Panel2, QStringLiteral("ButtonScan"),
+                               TranslateText(QStringLiteral("Scan")), QStringLiteral("scanner"));
+    // Scanner support comes with its own release; until then the button
+    // shows but cannot be used.
+    ButtonScan->setEnabled(false);
+    connect(ButtonScan, &QToolButton::clicked, this, &TAppForm::ButtonScanClick);
+
+    ButtonSave = commandButton(Panel2, QStringLiteral("ButtonSave"),
+                               TranslateText(QStringLiteral("Save")), QStringLiteral("save48"));
+    ButtonSave->setVisible(false);
+    connect(ButtonSave, &QToolButton::clicked, this, &TAppForm::ButtonSaveClick);
+
+    for (QToolButton* button : {ButtonLoad, ButtonImage, ButtonScan, ButtonSave})
+        row->addWidget(button);
+    row->addStretch(1);
+    return Panel2;
+}
+
+void TAppForm::createPages()
+{
+    PageControl1 = new PageControl(ScaleDimension(this, 220), m_central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+    TabSheet1 = new QWidget(PageControl1);
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    auto* imageLayout = new QVBoxLayout(TabSheet1);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    Image1 = new ImageView(TabSheet1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    imageLayout->addWidget(Image1);
+    connect(Image1, &ImageView::mousePressed, this, &TAppForm::Image1MouseDown);
+    connect(Image1, &ImageView::mouseMoved, this, &TAppForm::Image1MouseMove);
+    connect(Image1, &ImageView::mouseReleased, this, &TAppForm::Image1MouseUp);
+
+    // The frame shares the view's coordinates: the view fills the page from
+    // its top-left corner.
+    PanelShape = new SelectionFrame(TabSheet1);
+    PanelShape->setObjectName(QStringLiteral("PanelShape"));
+    PanelShape->hide();
+    PanelShape->raise();
+    connect(PanelShape, &SelectionFrame::pressed, this, &TAppForm::PanelShapeMouseDown);
+
+    TabSheet2 = new QWidget(PageControl1);
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    auto* textLayout = new QVBoxLayout(TabSheet2);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    createEditor();
+    textLayout->addWidget(Memo1);
+
+    PageControl1->addTab(TabSheet1, themeIcon(QStringLiteral("image")),
+                         TranslateText(QStringLiteral("IMAGE")));
+    PageControl1->addTab(TabSheet2, themeIcon(QStringLiteral("text")),
+                         TranslateText(QStringLiteral("TEXT")));
+    PageControl1->setTabVisible(1, false);
+    PageControl1->setCurrentIndex(0);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TAppForm::PageControl1Change);
+}
+
+void TAppForm::createEditor()
+{
+    Memo1 = new MemoEditor(TabSheet2);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+}
+
+QWidget* TAppForm::createBottomRow()
+{
+    Panel1 = new QWidget(m_central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(ScaleDimension(this, 40));
+
+    ButtonStart = new QPushButton(TranslateText(QStringLiteral("Start OCR")), Panel1);
+    ButtonStart->setObjectName(QStringLiteral("ButtonStart"));
+    ButtonStart->setIcon(themeIcon(QStringLiteral("sign-right")));
+    ButtonStart->setFixedSize(ScaleDimension(this, 200), ScaleDimension(this, 34));
+    QFont bold = ButtonStart->font();
+    bold.setBold(true);
+    ButtonStart->setFont(bold);
+    ButtonStart->setEnabled(false);
+    connect(ButtonStart, &QPushButton::clicked, this, &TAppForm::ButtonStartClick);
+
+    Label1 = new QLabel(TranslateText(QStringLiteral("Language:")), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMaxVisibleItems(50);
+    ComboBox1->setFixedWidth(ScaleDimension(this, 200));
+    connect(ComboBox1, &QComboBox::activated, this, &TAppForm::ComboBox1Change);
+
+    Button5 = new QToolButton(Panel1);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    Button5->setIcon(themeIcon(QStringLiteral("world_add")));
+    Button5->setFixedSize(ScaleDimension(this, 26), ScaleDimension(this, 26));
+    Button5->setToolTip(TranslateText(QStringLiteral("Download New Language")));
+    // The language download arrives with its own release.
+    Button5->setEnabled(false);
+    connect(Button5, &QToolButton::clicked, this, &TAppForm::Button5Click);
+
+    CheckBox1 = new QCheckBox(TranslateText(QStringLiteral("Multilingual")), Panel1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    return Panel1;
+}
+
+// The bottom row runs left to right, each control a fixed distance after the
+// previous one, so a long translation of "Language:" pushes the rest right.
+void TAppForm::layOutBottomRow()
+{
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(ScaleDimension(this, 3), 0, ScaleDimension(this, 3), 0);
+    row->setSpacing(0);
+    row->addWidget(ButtonStart);
+    row->addSpacing(ScaleDimension(this, 10));
+    row->addWidget(Label1);
+    row->addSpacing(ScaleDimension(this, 10));
+    row->addWidget(ComboBox1);
+    row->addSpacing(ScaleDimension(this, 3));
+    row->addWidget(Button5);
+    row->addSpacing(ScaleDimension(this, 3));
+    row->addWidget(CheckBox1);
+    row->addStretch(1);
 }
 
 void TAppForm::applyStoredSettings()
 {
-    m_showErrorDetails->setChecked(
+    // The handlers are connected afterwards: applying a stored value must
+    // not write it back (a start must not fail on a read-only settings file).
+    CheckBox1->setChecked(settings::isOn(m_context->settingsValue(settings::kMultilingual)));
+    connect(CheckBox1, &QCheckBox::toggled, this, &TAppForm::CheckBox1Click);
+    AutomaticallyDownscaleLargeImages1->setChecked(
+        settings::isNotOff(m_context->settingsValue(settings::kDownscale)));
+    ShowErrorDetails1->setChecked(
         settings::isOn(m_context->settingsValue(settings::kShowErrorDetails)));
+    const bool xpdf =
+        settings::pdfEngineFrom(m_context->settingsValue(settings::kPdfEngine)) == settings::kXpdf;
+    (xpdf ? Xpdf1 : PDFium1)->setChecked(true);
+}
+
+void TAppForm::DilListesiYenile()
+{
+    const LanguageList list = m_catalogue->DilListesiYenile();
+    const QSignalBlocker blocker(ComboBox1);
+    ComboBox1->clear();
+    ComboBox1->addItems(list.shownNames);
+    ComboBox1->setCurrentIndex(list.selectedIndex);
+}
+
+void TAppForm::ComboBox1Change(int index)
+{
+    m_catalogue->ComboBox1Change(index);
+}
+
+void TAppForm::CheckBox1Click(bool checked)
+{
+    m_catalogue->CheckBox1Click(checked);
+}
+
+QString TAppForm::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+void TAppForm::setStatusText(const QString& text)
+{
+    m_statusPanel->setText(text);
 }
 
 void TAppForm::SetLanguageFile(const QString& fileName)
@@ -58,7 +332,17 @@ void TAppForm::ShowErrorDetails1Click()
 {
     // The action has already flipped its check mark; store the new state.
     m_context->setSettingsValue(settings::kShowErrorDetails,
-                                settings::onOff(m_showErrorDetails->isChecked()));
+                                settings::onOff(ShowErrorDetails1->isChecked()));
+}
+
+void TAppForm::PDFium1Click()
+{
+    m_context->setSettingsValue(settings::kPdfEngine, settings::kPdfium);
+}
+
+void TAppForm::Xpdf1Click()
+{
+    m_context->setSettingsValue(settings::kPdfEngine, settings::kXpdf);
 }
 
 void TAppForm::ResettoDefaults1Click()
@@ -69,6 +353,122 @@ void TAppForm::ResettoDefaults1Click()
     // Only the settings go: downloaded languages stay in the data folder.
     QFile::remove(m_context->settings->path());
     restartApplication(m_context->environment.executablePath);
+}
+
+void TAppForm::Language1Click()
+{
+    TranslateFormHooks hooks;
+    hooks.setLanguageFile = [this](const QString& fileName) { SetLanguageFile(fileName); };
+    TTranslateForm form(hooks, this);
+    form.exec();
+}
+
+void TAppForm::PageControl1Change()
+{
+    ButtonSave->setVisible(PageControl1->currentIndex() == 1);
+}
+
+void TAppForm::ButtonSaveClick()
+{
+    ShowButtonMenu(ButtonSave, PopupMenuSave);
+}
+
+void TAppForm::ButtonScanClick()
+{
+    ShowButtonMenu(ButtonScan, PopupMenuScanners);
+}
+
+void TAppForm::Button5Click()
+{
+    ShowButtonMenu(Button5, PopupMenuLang);
+}
+
+void TAppForm::Clear1Click()
+{
+    ButtonStart->setEnabled(false);
+    PageControl1->setCurrentIndex(0);
+    PageControl1->setTabVisible(1, false);
+    hideShape();
+    Image1->clearPicture();
+    SaveasText2->setEnabled(false);
+    SaveasPDF2->setEnabled(false);
+    SaveasDOC2->setEnabled(false);
+    setStatusText(QString());
+    // Unchecking stores Multilingual = OFF through the box's handler; the
+    // handler runs also when the box was unchecked already.
+    if (CheckBox1->isChecked())
+        CheckBox1->setChecked(false);
+    else
+        CheckBox1Click(false);
+    PageControl1Change();
+}
+
+void TAppForm::Exit1Click()
+{
+    close();
+}
+
+bool TAppForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto* target = static_cast<QWidget*>(watched);
+    if (target->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    // A press the focused control ignored is offered to its parents next;
+    // the window has seen it already.
+    const bool passedUp =
+        event == m_previewedKey && m_previewedTarget && target->isAncestorOf(m_previewedTarget);
+    m_previewedKey = event;
+    m_previewedTarget = target;
+    if (!passedUp)
+        FormKeyDown(static_cast<QKeyEvent*>(event));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Ctrl+V pastes a picture everywhere but on the TEXT tab, where it stays the
+// editor's own paste. The key goes on to the focused control either way.
+bool TAppForm::FormKeyDown(QKeyEvent* event)
+{
+    if (PageControl1->currentIndex() != 1 && (event->modifiers() & Qt::ControlModifier) &&
+        event->key() == Qt::Key_V) {
+        ButtonImage->click();
+        return true;
+    }
+    return false;
+}
+
+void TAppForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TAppForm::FormShow()
+{
+    placeProgressBarAboveStatusBar();
+}
+
+// From the bottom up: status bar, progress bar, recognition row.
+void TAppForm::placeProgressBarAboveStatusBar()
+{
+    const int last = m_centralLayout->count() - 1;
+    if (m_centralLayout->indexOf(ProgressBar1) != last) {
+        m_centralLayout->removeWidget(ProgressBar1);
+        m_centralLayout->addWidget(ProgressBar1);
+    }
+}
+
+void TAppForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TAppForm::FormResize()
+{
+    // The picture's scale changed, so the frame no longer marks the region.
+    hideShape();
 }
 
 } // namespace scrivo

@@ -1,38 +1,239 @@
 #pragma once
 
 #include "app/core/startup.h"
+#include "app/ui/buttonmenu.h"
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
 
 class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
 
-namespace scrivo {
+namespace scrivo
+{
+
+class ImageView;
+class LanguageCatalogue;
+class MemoEditor;
+class PageControl;
+class SelectionFrame;
+class SettingsAccess;
+class TTesseractOCR4;
+enum class ImageCommand;
+
+// The state of recognition runs, shared between the run controller and the
+// batch window. User-interface thread only.
+struct RunFlags {
+    bool OcrRunning = false;
+    bool StopRequested = false;
+    bool BatchCancelRequested = false;
+    bool BatchRunning = false;
+};
 
 // The main window. It owns the process-wide start-up context (data folder,
-// settings store) for its whole life.
-class TAppForm : public QMainWindow {
+// settings store), the working image, the editor with the recognised text,
+// the engine of the current run and the run flags.
+class TAppForm : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit TAppForm(std::unique_ptr<AppContext> context, QWidget* parent = nullptr);
     ~TAppForm() override;
 
     AppContext& context() { return *m_context; }
+    RunFlags& runFlags() { return m_runFlags; }
+    const QString& ElapsedText() const { return m_elapsedText; }
+    QString statusText() const;
+    // The engine's own copy of the last handed-off picture.
+    const QImage& EngineInputImage() const { return m_engineInputImage; }
+    // The hand-off file of every run: data folder + "temp.bmp".
+    QString handOffPath() const;
 
     // Stores the chosen interface language file; takes effect after a restart.
     void SetLanguageFile(const QString& fileName);
 
+    // Opens a picture (or hands a PDF on). Throws ScrivoError when no decoder
+    // accepts the file; the window then keeps its previous state.
+    void DosyaAc(const QString& dosyaadi);
+    // Replaces the view's picture by the file shrunk into limitW x limitH.
+    void LoadImageDownscaled(const QString& path, ImageView* view, int limitW, int limitH);
+    // Rebuilds the language drop-down from the trained-data folder.
+    void DilListesiYenile();
+
 public slots:
-    void ResettoDefaults1Click();
+    // File menu and top row
+    void Clear1Click();
+    void Exit1Click();
+    void ButtonLoadClick();
+    void LoadImageFile1Click();
+    void ButtonImageClick();
+    void LoadClipboardImage2Click();
+    void ButtonSaveClick();
+    void ButtonScanClick();
+    void Button5Click();
+    void SaveImage1Click();
+    void PageControl1Change();
+    // Settings and Help menus
+    void AutomaticallyDownscaleLargeImages1Click();
     void ShowErrorDetails1Click();
+    void ResettoDefaults1Click();
+    void PDFium1Click();
+    void Xpdf1Click();
+    void Language1Click();
+    // Recognition row
+    void ButtonStartClick();
+    void ComboBox1Change(int index);
+    void CheckBox1Click(bool checked);
+    // Editor context menu
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+    void SelectAll1Click();
+    // Region selection
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void Image1MouseMove(Qt::KeyboardModifiers shift, QPoint position);
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void PanelShapeMouseDown();
+    void ShapeYenile();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Creation
     void FormCreate();
+    void createControls();
+    QWidget* createTopRow();
+    QWidget* createBottomRow();
+    void createPages();
+    void createEditor();
     void createMenus();
+    void createFileMenu();
+    void createImageMenu();
+    void createSettingsMenu();
+    void createHelpMenu();
+    void createPopupMenus();
+    void createLanguageMenu();
+    void connectImageCommands(const QList<QAction*>& items);
+    void connectSaveCommands(const QList<QAction*>& popupItems, const QList<QAction*>& fileItems);
+    void connectSearchCommand(QAction* search);
+    void createDialogs();
     void applyStoredSettings();
+    void layOutBottomRow();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
+                     const QString& imageName = QString());
+
+    // Window rules
+    void FormShow();
+    void FormResize();
+    bool FormKeyDown(QKeyEvent* event);
+    void WMDropFiles(const QList<QUrl>& urls);
+    void placeProgressBarAboveStatusBar();
+    void setStatusText(const QString& text);
+    void showImagePage();
+    void pictureArrived();
+    void hideShape();
+    // Replaces the editor's whole text, caret on the first line.
+    void setMemoText(const QString& text);
+    void runImageCommand(ImageCommand command);
+
+    // Run controller
+    void startRun();
+    QImage handOffBitmap() const;
+    void TesseractCreate();
+    void ThreadOlmadanReadNow(const QString& path);
+    void recognizeEnd(bool canceled);
+    void IslemTamam(const QString& status, bool success);
+    void returnToIdle();
+    void endFailedRun();
+    void takeElapsedText();
+    void releaseEngine();
 
     std::unique_ptr<AppContext> m_context;
-    QAction* m_showErrorDetails = nullptr;
-    QAction* m_resetToDefaults = nullptr;
+    std::unique_ptr<SettingsAccess> m_settingsAccess;
+    std::unique_ptr<LanguageCatalogue> m_catalogue;
+    std::unique_ptr<TTesseractOCR4> m_engine;
+    RunFlags m_runFlags;
+    QElapsedTimer m_runStart;
+    QString m_elapsedText;
+    QImage m_engineInputImage;
+
+    // Selection state
+    bool m_dragging = false;
+    QPoint m_anchor;
+    QPoint m_current;
+
+    // Key preview: the key press already seen and the widget that saw it, so
+    // that the same press travelling up to the parents is handled once.
+    const QEvent* m_previewedKey = nullptr;
+    QPointer<QWidget> m_previewedTarget;
+
+    // Controls
+    QWidget* m_central = nullptr;
+    QVBoxLayout* m_centralLayout = nullptr;
+    QWidget* Panel2 = nullptr;
+    QToolButton* ButtonLoad = nullptr;
+    QToolButton* ButtonImage = nullptr;
+    QToolButton* ButtonScan = nullptr;
+    QToolButton* ButtonSave = nullptr;
+    PageControl* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    ImageView* Image1 = nullptr;
+    SelectionFrame* PanelShape = nullptr;
+    MemoEditor* Memo1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QPushButton* ButtonStart = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QToolButton* Button5 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* m_statusPanel = nullptr;
+    QTimer* TimerChecker = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+
+    // Menus
+    QAction* SaveasText2 = nullptr;
+    QAction* SaveasPDF2 = nullptr;
+    QAction* SaveasDOC2 = nullptr;
+    QAction* AutomaticallyDownscaleLargeImages1 = nullptr;
+    QAction* ShowErrorDetails1 = nullptr;
+    QAction* PDFium1 = nullptr;
+    QAction* Xpdf1 = nullptr;
+    QAction* Auto1 = nullptr;
+    QAction* esseract1 = nullptr;
+    QAction* LSTM1 = nullptr;
+    QAction* Combined1 = nullptr;
+    QAction* ReadSingleBlock1 = nullptr;
+    QAction* FindSparseText1 = nullptr;
+    QAction* DetectLayout1 = nullptr;
+    QAction* UpdateNotifications1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenuSave = nullptr;
+    QMenu* PopupMenuScanners = nullptr;
+    QMenu* PopupMenuLang = nullptr;
+    QMenu* PopupMenuImage = nullptr;
 };
 
 } // namespace scrivo

@@ -1,0 +1,281 @@
+// The main window's menus, popup menus and dialogs.
+#include "app/ui/appform.h"
+#include "app/ui/memoeditor.h"
+#include "app/ui/themeicons.h"
+#include "common/core/translation.h"
+#include "image/ui/imageview.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace scrivo
+{
+namespace
+{
+
+// The design's radio groups: checking one item unchecks the others.
+QActionGroup* radioGroup(QObject* parent, std::initializer_list<QAction*> items)
+{
+    auto* group = new QActionGroup(parent);
+    group->setExclusive(true);
+    for (QAction* item : items) {
+        item->setCheckable(true);
+        group->addAction(item);
+    }
+    return group;
+}
+
+QMenu* namedMenu(QWidget* parent, const QString& name, const QString& title)
+{
+    auto* menu = new QMenu(title, parent);
+    menu->setObjectName(name);
+    return menu;
+}
+
+} // namespace
+
+QAction* TAppForm::addItem(QMenu* menu, const QString& name, const QString& caption,
+                           const QString& imageName)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    if (!imageName.isEmpty())
+        item->setIcon(themeIcon(imageName));
+    return item;
+}
+
+void TAppForm::createMenus()
+{
+    createFileMenu();
+    createImageMenu();
+    createSettingsMenu();
+    createHelpMenu();
+}
+
+void TAppForm::createFileMenu()
+{
+    QMenu* menu = namedMenu(this, QStringLiteral("File1"), TranslateText(QStringLiteral("File")));
+    menuBar()->addMenu(menu);
+    connect(addItem(menu, QStringLiteral("Clear1"), TranslateText(QStringLiteral("Clear"))),
+            &QAction::triggered, this, &TAppForm::Clear1Click);
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("LoadImageFile1"),
+                    TranslateText(QStringLiteral("Load File...")), QStringLiteral("folder48")),
+            &QAction::triggered, this, &TAppForm::LoadImageFile1Click);
+    // Multi-file input arrives with the batch window.
+    addItem(menu, QStringLiteral("ExtractPDFFiles1"),
+            TranslateText(QStringLiteral("Load Multiple Files...")))
+        ->setEnabled(false);
+    menu->addSeparator();
+    SaveasText2 =
+        addItem(menu, QStringLiteral("SaveasText2"),
+                TranslateText(QStringLiteral("Save as Text File...")), QStringLiteral("text"));
+    SaveasPDF2 =
+        addItem(menu, QStringLiteral("SaveasPDF2"),
+                TranslateText(QStringLiteral("Save as PDF File...")), QStringLiteral("pdf48"));
+    SaveasDOC2 = addItem(menu, QStringLiteral("SaveasDOC2"),
+                         TranslateText(QStringLiteral("Save as Word Document...")),
+                         QStringLiteral("word48"));
+    for (QAction* item : {SaveasText2, SaveasPDF2, SaveasDOC2})
+        item->setEnabled(false);
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("Exit1"), TranslateText(QStringLiteral("Exit")),
+                    QStringLiteral("exit")),
+            &QAction::triggered, this, &TAppForm::Exit1Click);
+}
+
+void TAppForm::createImageMenu()
+{
+    QMenu* menu = namedMenu(this, QStringLiteral("Image2"), TranslateText(QStringLiteral("Image")));
+    menuBar()->addMenu(menu);
+    connect(addItem(menu, QStringLiteral("LoadClipboardImage2"),
+                    TranslateText(QStringLiteral("Paste Image")), QStringLiteral("paste-image")),
+            &QAction::triggered, this, &TAppForm::LoadClipboardImage2Click);
+    menu->addSeparator();
+    const QList<QAction*> commands = {
+        addItem(menu, QStringLiteral("ApplyContrastEnhancement1"),
+                TranslateText(QStringLiteral("Apply Contrast Enhancement"))),
+        addItem(menu, QStringLiteral("ApplyNoiseReduction1"),
+                TranslateText(QStringLiteral("Apply Noise Reduction"))),
+        menu->addSeparator(),
+        addItem(menu, QStringLiteral("ConverttoBlackandWhite1"),
+                TranslateText(QStringLiteral("Convert to Black and White"))),
+        addItem(menu, QStringLiteral("ConverttoGrayscale1"),
+                TranslateText(QStringLiteral("Convert to Grayscale"))),
+        menu->addSeparator(),
+        addItem(menu, QStringLiteral("DecreaseBrightness1"),
+                TranslateText(QStringLiteral("Decrease Brightness"))),
+        addItem(menu, QStringLiteral("EnhanceBrightness1"),
+                TranslateText(QStringLiteral("Increase Brightness"))),
+        menu->addSeparator(),
+        addItem(menu, QStringLiteral("RotateRight1"),
+                TranslateText(QStringLiteral("Rotate Right")) + QStringLiteral(" 90°"),
+                QStringLiteral("rotate-right")),
+        addItem(menu, QStringLiteral("RotateLeft1"),
+                TranslateText(QStringLiteral("Rotate Left")) + QStringLiteral(" 90°"),
+                QStringLiteral("rotate-left")),
+        addItem(menu, QStringLiteral("RotateUpsideDown1"),
+                TranslateText(QStringLiteral("Rotate")) + QStringLiteral(" 180°"),
+                QStringLiteral("rotate-transform")),
+        addItem(menu, QStringLiteral("FlipVertical1"),
+                TranslateText(QStringLiteral("Flip Vertical")), QStringLiteral("flip-vertical")),
+        addItem(menu, QStringLiteral("FlipHorizontal1"),
+                TranslateText(QStringLiteral("Flip Horizontal")),
+                QStringLiteral("flip-horizontal")),
+    };
+    connectImageCommands(commands);
+}
+
+void TAppForm::createSettingsMenu()
+{
+    QMenu* menu =
+        namedMenu(this, QStringLiteral("Settings1"), TranslateText(QStringLiteral("Settings")));
+    menuBar()->addMenu(menu);
+    AutomaticallyDownscaleLargeImages1 =
+        addItem(menu, QStringLiteral("AutomaticallyDownscaleLargeImages1"),
+                TranslateText(QStringLiteral("Automatically Downscale Large Images")));
+    AutomaticallyDownscaleLargeImages1->setCheckable(true);
+    connect(AutomaticallyDownscaleLargeImages1, &QAction::triggered, this,
+            &TAppForm::AutomaticallyDownscaleLargeImages1Click);
+    ShowErrorDetails1 = addItem(menu, QStringLiteral("ShowErrorDetails1"),
+                                TranslateText(QStringLiteral("Show Error Details")));
+    ShowErrorDetails1->setCheckable(true);
+    connect(ShowErrorDetails1, &QAction::triggered, this, &TAppForm::ShowErrorDetails1Click);
+    menu->addSeparator();
+
+    QMenu* pdfEngine =
+        namedMenu(menu, QStringLiteral("PDFEngine1"), TranslateText(QStringLiteral("PDF Engine")));
+    menu->addMenu(pdfEngine);
+    PDFium1 = addItem(pdfEngine, QStringLiteral("PDFium1"), QStringLiteral("PDFium"));
+    Xpdf1 = addItem(pdfEngine, QStringLiteral("Xpdf1"), QStringLiteral("Xpdf"));
+    radioGroup(pdfEngine, {PDFium1, Xpdf1});
+    connect(PDFium1, &QAction::triggered, this, &TAppForm::PDFium1Click);
+    connect(Xpdf1, &QAction::triggered, this, &TAppForm::Xpdf1Click);
+
+    QMenu* ocrEngine =
+        namedMenu(menu, QStringLiteral("OCREngine1"), TranslateText(QStringLiteral("OCR Engine")));
+    menu->addMenu(ocrEngine);
+    Auto1 = addItem(ocrEngine, QStringLiteral("Auto1"), TranslateText(QStringLiteral("Automatic")));
+    esseract1 = addItem(ocrEngine, QStringLiteral("esseract1"), QStringLiteral("Tesseract"));
+    LSTM1 = addItem(ocrEngine, QStringLiteral("LSTM1"), QStringLiteral("LSTM"));
+    Combined1 =
+        addItem(ocrEngine, QStringLiteral("Combined1"), TranslateText(QStringLiteral("Combined")));
+    radioGroup(ocrEngine, {Auto1, esseract1, LSTM1, Combined1});
+    Auto1->setChecked(true);
+
+    QMenu* ocrMode =
+        namedMenu(menu, QStringLiteral("OCRMode1"), TranslateText(QStringLiteral("OCR Mode")));
+    menu->addMenu(ocrMode);
+    ReadSingleBlock1 = addItem(ocrMode, QStringLiteral("ReadSingleBlock1"),
+                               TranslateText(QStringLiteral("Read One Text Block")));
+    FindSparseText1 = addItem(ocrMode, QStringLiteral("FindSparseText1"),
+                              TranslateText(QStringLiteral("Find Scattered Text")));
+    DetectLayout1 = addItem(ocrMode, QStringLiteral("DetectLayout1"),
+                            TranslateText(QStringLiteral("Auto-Detect Layout and Orientation")));
+    radioGroup(ocrMode, {ReadSingleBlock1, FindSparseText1, DetectLayout1});
+    ReadSingleBlock1->setChecked(true);
+    menu->addSeparator();
+
+    // Scanner support arrives with its own release.
+    addItem(menu, QStringLiteral("RefreshScannerList1"),
+            TranslateText(QStringLiteral("Refresh Scanner List")))
+        ->setEnabled(false);
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("ResettoDefaults1"),
+                    TranslateText(QStringLiteral("Reset to Defaults..."))),
+            &QAction::triggered, this, &TAppForm::ResettoDefaults1Click);
+}
+
+void TAppForm::createHelpMenu()
+{
+    QMenu* menu = namedMenu(this, QStringLiteral("Help1"), TranslateText(QStringLiteral("Help")));
+    menuBar()->addMenu(menu);
+    // Online help, update check, feedback and the about box come with their
+    // own releases: the items are shown but cannot be used yet.
+    QAction* help = addItem(menu, QStringLiteral("Help2"),
+                            TranslateText(QStringLiteral("Online Help")), QStringLiteral("help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setEnabled(false);
+    menu->addSeparator();
+    UpdateNotifications1 = addItem(menu, QStringLiteral("UpdateNotifications1"),
+                                   TranslateText(QStringLiteral("Update Notifications")));
+    UpdateNotifications1->setCheckable(true);
+    UpdateNotifications1->setChecked(true);
+    UpdateNotifications1->setEnabled(false);
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("Language1"),
+                    TranslateText(QStringLiteral("Language")) + QStringLiteral("..."),
+                    QStringLiteral("flag")),
+            &QAction::triggered, this, &TAppForm::Language1Click);
+    addItem(menu, QStringLiteral("SendFeedback1"),
+            TranslateText(QStringLiteral("Send Feedback")) + QStringLiteral("..."),
+            QStringLiteral("feedback"))
+        ->setEnabled(false);
+    addItem(menu, QStringLiteral("About1"),
+            TranslateText(QStringLiteral("About")) + QStringLiteral("..."), QStringLiteral("about"))
+        ->setEnabled(false);
+}
+
+void TAppForm::createPopupMenus()
+{
+    PopupMenu2 = namedMenu(this, QStringLiteral("PopupMenu2"), QString());
+    addItem(PopupMenu2, QStringLiteral("LoadMultipleFiles1"),
+            TranslateText(QStringLiteral("Load Multiple Files...")))
+        ->setEnabled(false);
+    ButtonLoad->setMenu(PopupMenu2);
+
+    PopupMenuSave = namedMenu(this, QStringLiteral("PopupMenuSave"), QString());
+    const QList<QAction*> saveItems = {
+        addItem(PopupMenuSave, QStringLiteral("SaveasText1"),
+                TranslateText(QStringLiteral("Save as Text File...")), QStringLiteral("text")),
+        addItem(PopupMenuSave, QStringLiteral("SaveasPDF1"),
+                TranslateText(QStringLiteral("Save as PDF File...")), QStringLiteral("pdf48")),
+        addItem(PopupMenuSave, QStringLiteral("SaveasDOC1"),
+                TranslateText(QStringLiteral("Save as Word Document...")),
+                QStringLiteral("word48"))};
+    connectSaveCommands(saveItems, {SaveasText2, SaveasPDF2, SaveasDOC2});
+
+    PopupMenuScanners = namedMenu(this, QStringLiteral("PopupMenuScanners"), QString());
+    createLanguageMenu();
+
+    PopupMenu1 = namedMenu(this, QStringLiteral("PopupMenu1"), QString());
+    QAction* search =
+        addItem(PopupMenu1, QStringLiteral("Search1"), TranslateText(QStringLiteral("Search")));
+    PopupMenu1->addSeparator();
+    connect(addItem(PopupMenu1, QStringLiteral("Cut1"), TranslateText(QStringLiteral("Cut"))),
+            &QAction::triggered, this, &TAppForm::Cut1Click);
+    connect(addItem(PopupMenu1, QStringLiteral("Copy1"), TranslateText(QStringLiteral("Copy"))),
+            &QAction::triggered, this, &TAppForm::Copy1Click);
+    connect(addItem(PopupMenu1, QStringLiteral("Paste1"), TranslateText(QStringLiteral("Paste"))),
+            &QAction::triggered, this, &TAppForm::Paste1Click);
+    connect(addItem(PopupMenu1, QStringLiteral("Delete1"), TranslateText(QStringLiteral("Delete"))),
+            &QAction::triggered, this, &TAppForm::Delete1Click);
+    PopupMenu1->addSeparator();
+    connect(addItem(PopupMenu1, QStringLiteral("SelectAll1"),
+                    TranslateText(QStringLiteral("Select All"))),
+            &QAction::triggered, this, &TAppForm::SelectAll1Click);
+    connectSearchCommand(search);
+    Memo1->setContextMenu(PopupMenu1);
+
+    PopupMenuImage = namedMenu(this, QStringLiteral("PopupMenuImage"), QString());
+    connect(addItem(PopupMenuImage, QStringLiteral("SaveImage1"),
+                    TranslateText(QStringLiteral("Save Image..."))),
+            &QAction::triggered, this, &TAppForm::SaveImage1Click);
+    connect(Image1, &QWidget::customContextMenuRequested, this,
+            [this](QPoint position) { PopupMenuImage->popup(Image1->mapToGlobal(position)); });
+}
+
+void TAppForm::createDialogs()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setDefaultSuffix(QStringLiteral("png"));
+}
+
+} // namespace scrivo

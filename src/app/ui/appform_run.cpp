@@ -1,0 +1,197 @@
+// The run controller: one recognition from the Start button to the text.
+#include "app/ui/appform.h"
+#include "app/ui/memoeditor.h"
+#include "app/ui/pagecontrol.h"
+#include "app/ui/runclock.h"
+#include "app/ui/screencursor.h"
+#include "app/ui/themeicons.h"
+#include "common/core/error.h"
+#include "common/core/translation.h"
+#include "image/core/imageloading.h"
+#include "image/core/regionmath.h"
+#include "image/ui/imageview.h"
+#include "ocr/core/enginesetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace scrivo
+{
+
+QString TAppForm::handOffPath() const
+{
+    return m_context->dataFolder + QStringLiteral("temp.bmp");
+}
+
+void TAppForm::ButtonStartClick()
+{
+    if (ButtonStart->text() != TranslateText(QStringLiteral("STOP"))) {
+        startRun();
+        return;
+    }
+    if (m_engine && m_engine->Busy()) {
+        // The run ends through the engine's end report.
+        m_runFlags.StopRequested = true;
+        m_runFlags.BatchCancelRequested = true;
+        m_engine->CancelRecognize();
+        return;
+    }
+    ProgressBar1->setValue(0);
+    takeElapsedText();
+    IslemTamam(
+        FormatText(TranslateText(QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")),
+                   {m_elapsedText}),
+        false);
+}
+
+void TAppForm::startRun()
+{
+    m_runFlags.StopRequested = false;
+    const QString path = handOffPath();
+    ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
+    ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
+    try {
+        const QImage bitmap = handOffBitmap();
+        if (!bitmap.save(path, "BMP"))
+            throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot write the file %s")),
+                                         {QDir::toNativeSeparators(path)}));
+        TesseractCreate();
+    } catch (...) {
+        // Nothing was handed to an engine: the window is idle again and the
+        // error goes to the general error display.
+        returnToIdle();
+        throw;
+    }
+    ThreadOlmadanReadNow(path);
+}
+
+// The picture as a bitmap of its full size, cut to the selection frame when
+// one is shown. The frame stays where it is for the next run.
+QImage TAppForm::handOffBitmap() const
+{
+    QImage bitmap = toRgbBitmap(Image1->picture());
+    if (PanelShape->isHidden())
+        return bitmap;
+    const QRect crop = cropRectForSelection(bitmap.size(), Image1->size(), PanelShape->geometry());
+    if (crop.isEmpty())
+        throw ScrivoError(
+            TranslateText(QStringLiteral("The selected region lies outside the picture.")));
+    CropBitmap(bitmap, crop.x(), crop.y(), crop.width(), crop.height());
+    return bitmap;
+}
+
+void TAppForm::TesseractCreate()
+{
+    const LanguageChoice choice{CheckBox1->isChecked(), ComboBox1->currentIndex()};
+    const auto mode = FirstCheckedEngineMode(
+        {Auto1->isChecked(), esseract1->isChecked(), LSTM1->isChecked(), Combined1->isChecked()});
+    const auto warn = [this](const QString& caption, const QString& text) {
+        QMessageBox::warning(this, caption, text);
+    };
+    prepareEngine(m_engine, *m_catalogue, choice, mode, warn);
+    m_engine->OnRecognizeProgress = [this](TTesseractOCR4&, int progress, bool&) {
+        ProgressBar1->setValue(progress);
+    };
+    m_engine->OnRecognizeEnd = [this](TTesseractOCR4&, bool canceled) { recognizeEnd(canceled); };
+}
+
+void TAppForm::ThreadOlmadanReadNow(const QString& path)
+{
+    m_runFlags.OcrRunning = true;
+    m_runStart.start();
+    setScreenCursor(Qt::BusyCursor);
+    placeProgressBarAboveStatusBar();
+    setStatusText(TranslateText(QStringLiteral("Processing...")));
+    if (!EngineReady) {
+        endFailedRun();
+        return;
+    }
+    m_engineInputImage = QImage();
+    // An unreadable hand-off file ends the run like an engine that did not
+    // start, rather than recognising no image at all.
+    if (!m_engine->SetImage(path)) {
+        endFailedRun();
+        return;
+    }
+    m_engineInputImage = m_engine->GetSourceImageBMP();
+    m_engine->SetRectangle(0, 0, m_engineInputImage.width(), m_engineInputImage.height());
+    if (const auto pageMode =
+            FirstCheckedPageSegMode({ReadSingleBlock1->isChecked(), DetectLayout1->isChecked(),
+                                     FindSparseText1->isChecked()}))
+        m_engine->SetPageSegMode(*pageMode);
+    m_engine->Recognize(true);
+}
+
+void TAppForm::endFailedRun()
+{
+    IslemTamam(TranslateText(QStringLiteral("Failed!")), false);
+    m_runFlags.OcrRunning = false;
+    QApplication::beep();
+}
+
+void TAppForm::recognizeEnd(bool)
+{
+    ProgressBar1->setValue(0);
+    setMemoText(m_engine->UTF8Text());
+    takeElapsedText();
+    if (m_runFlags.StopRequested)
+        IslemTamam(
+            FormatText(TranslateText(QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")),
+                       {m_elapsedText}),
+            false);
+    else
+        IslemTamam(FormatText(TranslateText(QStringLiteral("Finished (Elapsed Time: %s sec)")),
+                              {m_elapsedText}),
+                   true);
+    if (!m_runFlags.BatchRunning)
+        QApplication::beep();
+    m_runFlags.OcrRunning = false;
+}
+
+void TAppForm::IslemTamam(const QString& status, bool success)
+{
+    if (success) {
+        PageControl1->setTabVisible(1, true);
+        SaveasText2->setEnabled(true);
+        SaveasPDF2->setEnabled(true);
+        SaveasDOC2->setEnabled(true);
+        PageControl1->setCurrentIndex(1);
+        PageControl1Change();
+    }
+    setStatusText(status);
+    returnToIdle();
+}
+
+void TAppForm::returnToIdle()
+{
+    ButtonStart->setText(TranslateText(QStringLiteral("Start OCR")));
+    ButtonStart->setIcon(themeIcon(QStringLiteral("sign-right")));
+    setScreenCursor(Qt::ArrowCursor);
+}
+
+void TAppForm::takeElapsedText()
+{
+    m_elapsedText =
+        formatElapsedSeconds(m_runStart.isValid() ? m_runStart.elapsed() : 0, QLocale());
+}
+
+// At teardown a running recognition is cancelled and awaited; its end report
+// must not reach a window that is going away.
+void TAppForm::releaseEngine()
+{
+    if (!m_engine)
+        return;
+    m_engine->OnRecognizeProgress = nullptr;
+    m_engine->OnRecognizeEnd = nullptr;
+    m_engine.reset();
+}
+
+} // namespace scrivo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace scrivo
+{
+
+// Elapsed milliseconds as seconds with exactly three decimals, written with
+// the locale's decimal separator and no digit grouping ("2.345", "2,345").
+QString formatElapsedSeconds(qint64 milliseconds, const QLocale& locale);
+
+} // namespace scrivo

@@ -1,0 +1,197 @@
+// Recognition runs through the main window with the real engine.
+#include "app/core/settingkeys.h"
+#include "common/core/error.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace scrivo;
+using namespace scrivo::test;
+
+namespace
+{
+
+const QRegularExpression
+    kFinished(QStringLiteral("^Finished \\(Elapsed Time: \\d+\\.\\d{3} sec\\)$"));
+const QRegularExpression
+    kInterrupted(QStringLiteral("^Interrupted by user \\(Elapsed Time: \\d+\\.\\d{3} sec\\)$"));
+
+} // namespace
+
+TEST_F(WindowTest, WholeRoadFromPictureToText)
+{
+    window->DosyaAc(renderPicture(file(QStringLiteral("sentence.png")), {1400, 260},
+                                  {{QStringLiteral("Scrivo reads this sentence"), {60, 80}, 64}}));
+    runRecognition();
+
+    EXPECT_TRUE(editorText().simplified().contains(QStringLiteral("reads this sentence")))
+        << editorText().toStdString();
+    EXPECT_EQ(pages()->currentIndex(), 1);
+    EXPECT_TRUE(pages()->isTabVisible(1));
+    EXPECT_FALSE(toolButton(QStringLiteral("ButtonSave"))->isHidden());
+    for (const char* name : {"SaveasText2", "SaveasPDF2", "SaveasDOC2"})
+        EXPECT_TRUE(action(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_TRUE(kFinished.match(window->statusText()).hasMatch())
+        << window->statusText().toStdString();
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(child<QProgressBar>(QStringLiteral("ProgressBar1"))->value(), 0);
+    // The hand-off bitmap lies in the data folder, the engine's copy matches.
+    EXPECT_EQ(QImage(dataFolder() + QStringLiteral("temp.bmp")).size(), QSize(1400, 260));
+    EXPECT_EQ(window->EngineInputImage().size(), QSize(1400, 260));
+
+    // The File menu's save command writes the editor's text.
+    const QString saved = file(QStringLiteral("out.txt"));
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(saved);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    action(QStringLiteral("SaveasText2"))->trigger();
+    QFile text(saved);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(text.readAll()), editorText().trimmed());
+
+    // A second run on another picture replaces the text.
+    window->DosyaAc(renderPicture(file(QStringLiteral("second.png")), {1400, 260},
+                                  {{QStringLiteral("Another short line"), {60, 80}, 64}}));
+    EXPECT_EQ(pages()->currentIndex(), 0);
+    EXPECT_TRUE(pages()->isTabVisible(1));
+    runRecognition();
+    EXPECT_TRUE(editorText().contains(QStringLiteral("Another short line")));
+    EXPECT_FALSE(editorText().contains(QStringLiteral("sentence")));
+
+    // "Clear" keeps the text out of sight until the next run.
+    window->Clear1Click();
+    EXPECT_EQ(pages()->currentIndex(), 0);
+    EXPECT_FALSE(pages()->isTabVisible(1));
+    EXPECT_TRUE(toolButton(QStringLiteral("ButtonSave"))->isHidden());
+    EXPECT_FALSE(startButton()->isEnabled());
+    EXPECT_EQ(setting(settings::kMultilingual), QStringLiteral("OFF"));
+    EXPECT_TRUE(editorText().contains(QStringLiteral("Another short line")));
+}
+
+TEST_F(WindowTest, OnlyTheWordsInsideTheSelectionComeBack)
+{
+    // The picture is handed over at its full size.
+    action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->trigger();
+    window->DosyaAc(renderPicture(file(QStringLiteral("wide.png")), {4000, 1000},
+                                  {{QStringLiteral("LEFT"), {40, 400}, 110},
+                                   {QStringLiteral("INSIDE"), {620, 420}, 120},
+                                   {QStringLiteral("FARAWAY"), {2200, 400}, 120},
+                                   {QStringLiteral("BOTTOM"), {700, 820}, 110}}));
+
+    // An 800 pixel wide view shows the picture at a fifth of its size.
+    const int extra = window->width() - view()->width();
+    window->resize(800 + extra, window->height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view()->width(), 800);
+    ASSERT_GE(view()->height(), 200);
+
+    QTest::mousePress(view(), Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseMove(view(), QPoint(300, 150));
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(300, 150));
+    ASSERT_EQ(shape()->geometry(), QRect(100, 50, 200, 100));
+
+    runRecognition();
+    // The crop (500, 250, 1000, 500) of the picture reached the engine.
+    EXPECT_EQ(window->EngineInputImage().size(), QSize(1000, 500));
+    const QString text = editorText();
+    EXPECT_TRUE(text.contains(QStringLiteral("INSIDE"))) << text.toStdString();
+    for (const char* outside : {"LEFT", "FARAWAY", "BOTTOM"})
+        EXPECT_FALSE(text.contains(QLatin1String(outside))) << text.toStdString();
+    // The frame stays for the next run.
+    EXPECT_FALSE(shape()->isHidden());
+}
+
+TEST_F(WindowTest, StopEmptiesTheEditorAndASecondStartRunsAfresh)
+{
+    QList<TextLine> page;
+    for (int row = 0; row < 45; ++row)
+        page.append({QStringLiteral("Line %1 of a long page that keeps the engine busy").arg(row),
+                     {40, 20 + row * 44},
+                     30});
+    window->DosyaAc(renderPicture(file(QStringLiteral("long.png")), {2000, 2000}, page));
+
+    startButton()->click();
+    ASSERT_EQ(startButton()->text(), QStringLiteral("STOP"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Processing..."));
+    auto* progress = child<QProgressBar>(QStringLiteral("ProgressBar1"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return progress->value() > 0 || !window->runFlags().OcrRunning; }, 60000));
+    ASSERT_TRUE(window->runFlags().OcrRunning) << "the page was read before STOP";
+    startButton()->click();
+    EXPECT_TRUE(window->runFlags().StopRequested);
+    ASSERT_TRUE(waitForIdle());
+
+    EXPECT_TRUE(editorText().isEmpty());
+    EXPECT_TRUE(kInterrupted.match(window->statusText()).hasMatch())
+        << window->statusText().toStdString();
+    EXPECT_EQ(pages()->currentIndex(), 0);
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+
+    window->DosyaAc(renderPicture(file(QStringLiteral("short.png")), {1200, 240},
+                                  {{QStringLiteral("Fresh start works"), {60, 70}, 64}}));
+    runRecognition();
+    EXPECT_FALSE(window->runFlags().StopRequested);
+    EXPECT_TRUE(editorText().contains(QStringLiteral("Fresh start works")))
+        << editorText().toStdString();
+    EXPECT_TRUE(kFinished.match(window->statusText()).hasMatch());
+}
+
+TEST_F(WindowTest, EngineThatDoesNotStartEndsTheRunAsFailed)
+{
+    QFile::remove(exeDir() + QStringLiteral("/tesseract/tessdata/English.traineddata"));
+    createWindow();
+    window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
+    ModalCloser closer;
+    startButton()->click();
+    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_EQ(window->statusText(), QStringLiteral("Failed!"));
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+    EXPECT_TRUE(startButton()->isEnabled());
+    EXPECT_EQ(closer.texts, QStringList{QStringLiteral("No item selected!")});
+    EXPECT_FALSE(pages()->isTabVisible(1));
+}
+
+TEST_F(WindowTest, HandOffFailureLeavesTheWindowIdle)
+{
+    window->DosyaAc(renderPicture(file(QStringLiteral("sentence.png")), {900, 200},
+                                  {{QStringLiteral("First run"), {40, 60}, 64}}));
+    runRecognition();
+    ASSERT_TRUE(editorText().contains(QStringLiteral("First run")));
+
+    // A folder where the hand-off bitmap should go cannot be replaced.
+    QFile::remove(dataFolder() + QStringLiteral("temp.bmp"));
+    ASSERT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("temp.bmp/blocked")));
+    EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The next click starts (and fails) again rather than stopping anything.
+    EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
+    EXPECT_TRUE(editorText().contains(QStringLiteral("First run")));
+}
+
+TEST_F(WindowTest, SelectionOutsideThePictureIsRefused)
+{
+    window->DosyaAc(renderBlock(file(QStringLiteral("tall.png")), {100, 1000}));
+    QTest::mousePress(view(), Qt::LeftButton, {}, QPoint(view()->width() - 60, 10));
+    QTest::mouseMove(view(), QPoint(view()->width() - 10, 60));
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(view()->width() - 10, 60));
+    ASSERT_FALSE(shape()->isHidden());
+    EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+    EXPECT_FALSE(window->runFlags().OcrRunning);
+}

@@ -1,0 +1,120 @@
+#include "windowfixture.h"
+
+#include "app/core/settingkeys.h"
+#include "app/ui/memoeditor.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace scrivo::test
+{
+
+QString renderPicture(const QString& path, QSize size, const QList<TextLine>& lines)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    for (const TextLine& line : lines) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(line.pixelSize);
+        painter.setFont(font);
+        painter.drawText(QRect(line.topLeft, QSize(size.width(), line.pixelSize * 2)),
+                         Qt::AlignLeft | Qt::AlignTop, line.text);
+    }
+    painter.end();
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
+QString renderBlock(const QString& path, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(QRect(QPoint(0, 0), size / 2), Qt::black);
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
+ModalCloser::ModalCloser()
+{
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    m_timer.start(20);
+}
+
+void WindowTest::SetUp()
+{
+    ASSERT_TRUE(m_root.isValid());
+    const QString tessdata = exeDir() + QStringLiteral("/tesseract/tessdata");
+    ASSERT_TRUE(QDir().mkpath(tessdata));
+    ASSERT_TRUE(QFile::link(distDir() + QStringLiteral("/tesseract/tessdata/English.traineddata"),
+                            tessdata + QStringLiteral("/English.traineddata")));
+    ASSERT_TRUE(QDir().mkpath(exeDir() + QStringLiteral("/samples")));
+    createWindow();
+}
+
+void WindowTest::createWindow()
+{
+    window.reset();
+    AppEnvironment environment{QCoreApplication::applicationFilePath(), exeDir(),
+                               m_root.filePath(QStringLiteral("home")), QStringLiteral("en_US")};
+    window = std::make_unique<TAppForm>(startApplication(environment));
+    window->show();
+    QCoreApplication::processEvents();
+}
+
+void WindowTest::TearDown()
+{
+    window.reset();
+}
+
+QString WindowTest::setting(const QString& key) const
+{
+    return window->context().settingsValue(key);
+}
+
+QPushButton* WindowTest::startButton() const
+{
+    return child<QPushButton>(QStringLiteral("ButtonStart"));
+}
+
+QToolButton* WindowTest::toolButton(const QString& name) const
+{
+    return child<QToolButton>(name);
+}
+
+QTabWidget* WindowTest::pages() const
+{
+    return child<QTabWidget>(QStringLiteral("PageControl1"));
+}
+
+QString WindowTest::editorText() const
+{
+    return child<MemoEditor>(QStringLiteral("Memo1"))->text();
+}
+
+void WindowTest::runRecognition()
+{
+    startButton()->click();
+    EXPECT_TRUE(waitForIdle());
+}
+
+bool WindowTest::waitForIdle(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return !window->runFlags().OcrRunning; }, timeoutMs);
+}
+
+} // namespace scrivo::test

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/ui/appform.h"
+#include "image/ui/imageview.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace scrivo::test
+{
+
+// Writes a white picture with black text lines in a large clear font. The
+// lines start at the given top-left points; the format follows the suffix.
+struct TextLine {
+    QString text;
+    QPoint topLeft;
+    int pixelSize = 60;
+};
+QString renderPicture(const QString& path, QSize size, const QList<TextLine>& lines);
+// A plain picture with a dark block in its top-left quarter.
+QString renderBlock(const QString& path, QSize size);
+
+// Accepts every modal message box that opens while it lives and keeps
+// their texts.
+class ModalCloser : public QObject
+{
+public:
+    ModalCloser();
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+// A main window over a fresh portable application folder that holds the
+// shipped English model. The window is shown on the offscreen platform.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds (or rebuilds) the window over the current application folder.
+    void createWindow();
+
+    QString exeDir() const { return m_root.filePath(QStringLiteral("app")); }
+    QString dataFolder() const { return exeDir() + u'/'; }
+    QString file(const QString& name) const { return m_root.filePath(name); }
+    QString setting(const QString& key) const;
+
+    template <typename T> T* child(const QString& name) const
+    {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QAction* action(const QString& name) const { return child<QAction>(name); }
+    QPushButton* startButton() const;
+    QToolButton* toolButton(const QString& name) const;
+    QTabWidget* pages() const;
+    ImageView* view() const { return child<ImageView>(QStringLiteral("Image1")); }
+    QWidget* shape() const { return child<QWidget>(QStringLiteral("PanelShape")); }
+    QString editorText() const;
+
+    // Clicks Start and waits until the run has ended.
+    void runRecognition();
+    // Waits until the run has ended (the engine reports on the event loop).
+    bool waitForIdle(int timeoutMs = 120000);
+
+    std::unique_ptr<TAppForm> window;
+
+private:
+    QTemporaryDir m_root{QStringLiteral("/tmp/scrivo-window-XXXXXX")};
+};
+
+} // namespace scrivo::test
