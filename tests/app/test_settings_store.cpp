@@ -6,14 +6,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 using namespace scrivo;
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString& path)
 {
@@ -62,7 +61,8 @@ TEST(SettingsStore, AcceptsLfLinesAndNoBom)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
-    writeAll(path, "[Settings]\nLanguageFile=Fran\xC3\xA7" "ais.lang.txt\n");
+    writeAll(path, "[Settings]\nLanguageFile=Fran\xC3\xA7"
+                   "ais.lang.txt\n");
     SettingsStore store(path);
     EXPECT_EQ(store.read(S, QStringLiteral("LanguageFile")), QStringLiteral("Français.lang.txt"));
 }
@@ -71,7 +71,8 @@ TEST(SettingsStore, FileThatIsNotUtf8IsDeletedAndStoreStartsEmpty)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
-    writeAll(path, "[Settings]\r\nTessdata=Fran\xE7" "ais\r\n");
+    writeAll(path, "[Settings]\r\nTessdata=Fran\xE7"
+                   "ais\r\n");
     SettingsStore store(path);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(store.read(S, QStringLiteral("Tessdata")), QString());
@@ -104,7 +105,8 @@ TEST(SettingsStore, FailedFlushIsReportedAndKeepsPreviousFile)
         }
         filler.close();
 
-        EXPECT_THROW(store.write(S, QStringLiteral("InitialDir"), QString(8192, u'x')), ScrivoError);
+        EXPECT_THROW(store.write(S, QStringLiteral("InitialDir"), QString(8192, u'x')),
+                     ScrivoError);
         EXPECT_EQ(readAll(path), good);
         EXPECT_EQ(store.read(S, QStringLiteral("InitialDir")), QString(8192, u'x'));
     }
@@ -115,12 +117,12 @@ TEST(SettingKeys, OnlyExactValuesChangeTheDefaults)
 {
     struct Case {
         const char* value;
-        bool on;       // "ON" switches on, default off
-        bool notOff;   // "OFF" switches off, default on
+        bool on;     // "ON" switches on, default off
+        bool notOff; // "OFF" switches off, default on
         const char* pdf;
     };
     const Case cases[] = {
-        {"ON", true, true, "PDFium"},   {"on", false, true, "PDFium"},
+        {"ON", true, true, "PDFium"},    {"on", false, true, "PDFium"},
         {"OFF", false, false, "PDFium"}, {"off", false, true, "PDFium"},
         {"", false, true, "PDFium"},     {"Xpdf", false, true, "Xpdf"},
         {"xpdf", false, true, "PDFium"}, {"PDFium", false, true, "PDFium"},

@@ -5,16 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace scrivo;
 
-namespace {
+namespace
+{
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -48,8 +47,7 @@ struct FakeInstall {
 // Root writes into read-only folders, so the read-only cases run in a child
 // process that has dropped to an unprivileged user. The child reports
 // through its exit code: 0 when every check held.
-template <typename Body>
-void runUnprivileged(FakeInstall& install, Body body)
+template <typename Body> void runUnprivileged(FakeInstall& install, Body body)
 {
     if (geteuid() != 0) {
         chmod(QFile::encodeName(install.exeDir).constData(), 0555);
@@ -98,7 +96,8 @@ TEST(Startup, StrayProbeFileForcesTheInstalledMode)
     auto context = startApplication(install.environment());
 
     EXPECT_EQ(context->dataFolder, install.userFolder());
-    EXPECT_TRUE(QFile::exists(install.userFolder() + QStringLiteral("tesseract/tessdata/English.traineddata")));
+    EXPECT_TRUE(QFile::exists(install.userFolder() +
+                              QStringLiteral("tesseract/tessdata/English.traineddata")));
     EXPECT_TRUE(QFile::exists(install.exeDir + QStringLiteral("/chk.tmp")));
 }
 
@@ -106,14 +105,16 @@ TEST(Startup, ReadOnlyExecutableFolderUsesPerUserFolderAndRestoresCopies)
 {
     FakeInstall install;
     runUnprivileged(install, [&] {
-        const QString copied = install.userFolder() + QStringLiteral("tesseract/tessdata/English.traineddata");
+        const QString copied =
+            install.userFolder() + QStringLiteral("tesseract/tessdata/English.traineddata");
         if (IsFolderWritable(install.exeDir))
             return 1;
         auto first = startApplication(install.environment());
         if (first->dataFolder != install.userFolder())
             return 2;
         if (!QFile::exists(copied) ||
-            !QFile::exists(install.userFolder() + QStringLiteral("tesseract/tessdata/osd.traineddata")))
+            !QFile::exists(install.userFolder() +
+                           QStringLiteral("tesseract/tessdata/osd.traineddata")))
             return 3;
         QFile::remove(copied);
         auto second = startApplication(install.environment());
@@ -139,7 +140,8 @@ TEST(Startup, InstalledModeWithoutShippedTrainedDataStillStarts)
 TEST(Startup, DamagedSettingsFileGivesDefaults)
 {
     FakeInstall install;
-    writeFile(install.exeDir + QStringLiteral("/settings.ini"), "[Settings]\r\nTessdata=\xFF\xFE\r\n");
+    writeFile(install.exeDir + QStringLiteral("/settings.ini"),
+              "[Settings]\r\nTessdata=\xFF\xFE\r\n");
     auto context = startApplication(install.environment());
     EXPECT_EQ(context->settingsValue(QStringLiteral("Tessdata")), QString());
     EXPECT_FALSE(QFile::exists(install.exeDir + QStringLiteral("/settings.ini")));

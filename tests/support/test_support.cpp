@@ -1,8 +1,15 @@
 #include "support/test_support.h"
 
-namespace scrivo::test {
+namespace scrivo::test
+{
 
-QString distDir() { return QStringLiteral(SCRIVO_TEST_DIST_DIR); }
-QString sourceDir() { return QStringLiteral(SCRIVO_TEST_SOURCE_DIR); }
+QString distDir()
+{
+    return QStringLiteral(SCRIVO_TEST_DIST_DIR);
+}
+QString sourceDir()
+{
+    return QStringLiteral(SCRIVO_TEST_SOURCE_DIR);
+}
 
 } // namespace scrivo::test

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace scrivo::test {
+namespace scrivo::test
+{
 
 // The built application folder (build/dist), as laid out by the build.
 QString distDir();

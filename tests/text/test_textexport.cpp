@@ -1,5 +1,5 @@
-#include "common/core/error.h"
 #include "common/core/atomicfile.h"
+#include "common/core/error.h"
 #include "text/core/pdfexport.h"
 #include "text/core/textexport.h"
 #include "text/core/wordexport.h"

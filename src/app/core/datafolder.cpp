@@ -4,11 +4,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace scrivo {
+namespace scrivo
+{
 
 QString withTrailingSlash(const QString& path)
 {

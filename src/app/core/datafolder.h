@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace scrivo {
+namespace scrivo
+{
 
 // True when a file can be created in folder. The probe creates "chk.tmp"
 // exclusively and removes it at once; an existing chk.tmp therefore answers

@@ -2,12 +2,14 @@
 
 #include <QString>
 
-namespace scrivo {
+namespace scrivo
+{
 
 // The one table of settings keys. All live in section "Settings"; an absent
 // key reads as empty, and each reader below maps empty (or any unexpected
 // value) to the key's default. Comparisons are exact, so "on" is not "ON".
-namespace settings {
+namespace settings
+{
 
 inline const QString kSection = QStringLiteral("Settings");
 
@@ -25,12 +27,24 @@ inline const QString kPdfium = QStringLiteral("PDFium");
 inline const QString kXpdf = QStringLiteral("Xpdf");
 
 // Only "ON" turns on; default off.
-inline bool isOn(const QString& value) { return value == kOn; }
+inline bool isOn(const QString& value)
+{
+    return value == kOn;
+}
 // Only "OFF" turns off; default on.
-inline bool isNotOff(const QString& value) { return value != kOff; }
-inline QString onOff(bool on) { return on ? kOn : kOff; }
+inline bool isNotOff(const QString& value)
+{
+    return value != kOff;
+}
+inline QString onOff(bool on)
+{
+    return on ? kOn : kOff;
+}
 // Only "Xpdf" (exact case) selects the Xpdf tools; anything else PDFium.
-inline QString pdfEngineFrom(const QString& value) { return value == kXpdf ? kXpdf : kPdfium; }
+inline QString pdfEngineFrom(const QString& value)
+{
+    return value == kXpdf ? kXpdf : kPdfium;
+}
 
 } // namespace settings
 } // namespace scrivo

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace scrivo {
-namespace {
+namespace scrivo
+{
+namespace
+{
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 

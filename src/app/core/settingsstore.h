@@ -3,13 +3,15 @@
 #include <QList>
 #include <QString>
 
-namespace scrivo {
+namespace scrivo
+{
 
 // settings.ini: UTF-8 with BOM, CR LF line ends, "[Section]" headers and
 // key=value lines. Section and key names match case-insensitively; values are
 // kept verbatim. The whole file lives in memory and every write rewrites it
 // at once, so nothing needs saving at shutdown.
-class SettingsStore {
+class SettingsStore
+{
 public:
     // Reads path. A file that cannot be read or is not valid UTF-8 is deleted
     // and the store starts empty: damaged settings must never stop a start.

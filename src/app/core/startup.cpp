@@ -11,8 +11,10 @@
 #include <QLocale>
 #include <QStandardPaths>
 
-namespace scrivo {
-namespace {
+namespace scrivo
+{
+namespace
+{
 
 // The executable always carries its version record; should it be stripped
 // anyway, the start goes on with the names this build was made with rather

@@ -3,10 +3,10 @@
 #include "app/core/settingsstore.h"
 
 #include <QString>
-
 #include <memory>
 
-namespace scrivo {
+namespace scrivo
+{
 
 // Where the running application sits. Taken from the process in main() and
 // given explicitly by tests, so that start-up never reads hidden globals.

@@ -4,7 +4,8 @@
 
 #include <QMessageBox>
 
-namespace scrivo {
+namespace scrivo
+{
 
 ScrivoApplication::ScrivoApplication(int& argc, char** argv) : QApplication(argc, argv)
 {

@@ -2,13 +2,15 @@
 
 #include <QApplication>
 
-namespace scrivo {
+namespace scrivo
+{
 
 // The application object. It is the general error display: an exception
 // that escapes a command handler is caught at the event loop and shown in a
 // modal box with its own text; the command is abandoned, the application
 // keeps running.
-class ScrivoApplication : public QApplication {
+class ScrivoApplication : public QApplication
+{
     Q_OBJECT
 public:
     ScrivoApplication(int& argc, char** argv);

@@ -1,8 +1,8 @@
 #include "text/core/pdfexport.h"
 
+#include "common/core/atomicfile.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
-#include "common/core/atomicfile.h"
 
 #include <QFont>
 #include <QFontMetrics>
