@@ -62,6 +62,11 @@ public:
     const QImage& EngineInputImage() const { return m_engineInputImage; }
     // The hand-off file of every run: data folder + "temp.bmp".
     QString handOffPath() const;
+    // For the batch window, which drives runs as the user does: it opens each
+    // picture with DosyaAc, clicks Start and reads the editor's text.
+    QPushButton* startButton() const { return ButtonStart; }
+    MemoEditor* memo() const { return Memo1; }
+    void hideSelection() { hideShape(); }
 
     // Stores the chosen interface language file; takes effect after a restart.
     void SetLanguageFile(const QString& fileName);
