@@ -678,3 +678,16 @@ TEST_F(WindowTest, ImageCommandsRunInsideTheCommandFrame)
     // quarter turn and back to the top-left by the mirror.
     EXPECT_LT(qGray(view()->picture().pixel(2, 2)), 60);
 }
+
+TEST_F(WindowTest, LanguageItemOpensTheChooserModally)
+{
+    QString opened;
+    QTimer::singleShot(0, window.get(), [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->close();
+    });
+    action(QStringLiteral("Language1"))->trigger();
+    EXPECT_EQ(opened, QStringLiteral("scrivo::TTranslateForm"));
+}
