@@ -17,7 +17,7 @@ namespace scrivo
 namespace
 {
 
-// The design's radio groups: checking one item unchecks the others.
+// Radio groups: checking one item unchecks the others.
 QActionGroup* radioGroup(QObject* parent, std::initializer_list<QAction*> items)
 {
     auto* group = new QActionGroup(parent);
