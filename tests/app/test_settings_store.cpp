@@ -1,6 +1,7 @@
 #include "app/core/settingkeys.h"
 #include "app/core/settingsstore.h"
 #include "common/core/error.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,19 +14,6 @@ using namespace scrivo;
 
 namespace
 {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const QString S = settings::kSection;
 
@@ -40,7 +28,7 @@ TEST(SettingsStore, WritesBomCrLfAndOneLinePerKey)
     store.write(S, QStringLiteral("Multilingual"), QStringLiteral("ON"));
     store.write(S, QStringLiteral("tessdata"), QStringLiteral("German")); // same key, other case
 
-    EXPECT_EQ(readAll(path),
+    EXPECT_EQ(test::readFileBytes(path),
               QByteArray("\xEF\xBB\xBF[Settings]\r\nTessdata=German\r\nMultilingual=ON\r\n"));
 }
 
@@ -48,8 +36,9 @@ TEST(SettingsStore, ReadsCaseInsensitiveNamesAndVerbatimValues)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
-    writeAll(path, "\xEF\xBB\xBF[settings]\r\nPDFENGINE=xpdf\r\nInitialDir=/home/a b=c\r\n"
-                   "Tessdata=First\r\nTessdata=Second\r\n");
+    ASSERT_TRUE(test::writeFileBytes(
+        path, "\xEF\xBB\xBF[settings]\r\nPDFENGINE=xpdf\r\nInitialDir=/home/a b=c\r\n"
+              "Tessdata=First\r\nTessdata=Second\r\n"));
     SettingsStore store(path);
     EXPECT_EQ(store.read(S, QStringLiteral("PdfEngine")), QStringLiteral("xpdf"));
     EXPECT_EQ(store.read(S, QStringLiteral("initialdir")), QStringLiteral("/home/a b=c"));
@@ -61,8 +50,8 @@ TEST(SettingsStore, AcceptsLfLinesAndNoBom)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
-    writeAll(path, "[Settings]\nLanguageFile=Fran\xC3\xA7"
-                   "ais.lang.txt\n");
+    ASSERT_TRUE(test::writeFileBytes(path, "[Settings]\nLanguageFile=Fran\xC3\xA7"
+                                           "ais.lang.txt\n"));
     SettingsStore store(path);
     EXPECT_EQ(store.read(S, QStringLiteral("LanguageFile")), QStringLiteral("Français.lang.txt"));
 }
@@ -71,8 +60,8 @@ TEST(SettingsStore, FileThatIsNotUtf8IsDeletedAndStoreStartsEmpty)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
-    writeAll(path, "[Settings]\r\nTessdata=Fran\xE7"
-                   "ais\r\n");
+    ASSERT_TRUE(test::writeFileBytes(path, "[Settings]\r\nTessdata=Fran\xE7"
+                                           "ais\r\n"));
     SettingsStore store(path);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(store.read(S, QStringLiteral("Tessdata")), QString());
@@ -96,7 +85,7 @@ TEST(SettingsStore, FailedFlushIsReportedAndKeepsPreviousFile)
     {
         SettingsStore store(path);
         store.write(S, QStringLiteral("Tessdata"), QStringLiteral("German"));
-        const QByteArray good = readAll(path);
+        const QByteArray good = test::readFileBytes(path);
 
         // Fill the disk, then flush a value too big for what is left.
         QFile filler(mountPoint + QStringLiteral("/filler"));
@@ -107,7 +96,7 @@ TEST(SettingsStore, FailedFlushIsReportedAndKeepsPreviousFile)
 
         EXPECT_THROW(store.write(S, QStringLiteral("InitialDir"), QString(8192, u'x')),
                      ScrivoError);
-        EXPECT_EQ(readAll(path), good);
+        EXPECT_EQ(test::readFileBytes(path), good);
         EXPECT_EQ(store.read(S, QStringLiteral("InitialDir")), QString(8192, u'x'));
     }
     QProcess::execute(QStringLiteral("umount"), {mountPoint});

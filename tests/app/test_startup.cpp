@@ -1,5 +1,6 @@
 #include "app/core/datafolder.h"
 #include "app/core/startup.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,14 +16,6 @@ using namespace scrivo;
 namespace
 {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A fake application folder: what the build lays out beside the executable.
 struct FakeInstall {
     QTemporaryDir root{QStringLiteral("/tmp/scrivo-startup-XXXXXX")};
@@ -31,8 +24,10 @@ struct FakeInstall {
 
     FakeInstall()
     {
-        writeFile(exeDir + QStringLiteral("/tesseract/tessdata/English.traineddata"), "eng");
-        writeFile(exeDir + QStringLiteral("/tesseract/tessdata/osd.traineddata"), "osd");
+        EXPECT_TRUE(test::writeFileBytes(
+            exeDir + QStringLiteral("/tesseract/tessdata/English.traineddata"), "eng"));
+        EXPECT_TRUE(test::writeFileBytes(
+            exeDir + QStringLiteral("/tesseract/tessdata/osd.traineddata"), "osd"));
         QDir().mkpath(dataHome);
     }
 
@@ -92,7 +87,7 @@ TEST(Startup, WritableExecutableFolderIsTheDataFolder)
 TEST(Startup, StrayProbeFileForcesTheInstalledMode)
 {
     FakeInstall install;
-    writeFile(install.exeDir + QStringLiteral("/chk.tmp"), "");
+    EXPECT_TRUE(test::writeFileBytes(install.exeDir + QStringLiteral("/chk.tmp"), ""));
     auto context = startApplication(install.environment());
 
     EXPECT_EQ(context->dataFolder, install.userFolder());
@@ -131,7 +126,7 @@ TEST(Startup, InstalledModeWithoutShippedTrainedDataStillStarts)
 {
     FakeInstall install;
     QDir(install.exeDir + QStringLiteral("/tesseract")).removeRecursively();
-    writeFile(install.exeDir + QStringLiteral("/chk.tmp"), "");
+    EXPECT_TRUE(test::writeFileBytes(install.exeDir + QStringLiteral("/chk.tmp"), ""));
     auto context = startApplication(install.environment());
     EXPECT_TRUE(QDir(context->trainedDataFolder).exists());
     EXPECT_NE(context->settings, nullptr);
@@ -140,8 +135,8 @@ TEST(Startup, InstalledModeWithoutShippedTrainedDataStillStarts)
 TEST(Startup, DamagedSettingsFileGivesDefaults)
 {
     FakeInstall install;
-    writeFile(install.exeDir + QStringLiteral("/settings.ini"),
-              "[Settings]\r\nTessdata=\xFF\xFE\r\n");
+    EXPECT_TRUE(test::writeFileBytes(install.exeDir + QStringLiteral("/settings.ini"),
+                                     "[Settings]\r\nTessdata=\xFF\xFE\r\n"));
     auto context = startApplication(install.environment());
     EXPECT_EQ(context->settingsValue(QStringLiteral("Tessdata")), QString());
     EXPECT_FALSE(QFile::exists(install.exeDir + QStringLiteral("/settings.ini")));

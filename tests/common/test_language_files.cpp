@@ -26,12 +26,6 @@ QString languagesDir()
     return test::sourceDir() + u"/data/Languages";
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Reads one C++ string literal body starting after its opening quote; at
 // ends on the closing quote. Handles the escapes interface texts use.
 QString readLiteral(const QString& source, qsizetype& at)
@@ -76,7 +70,7 @@ QList<CallSite> scanCallSites(const QString& root)
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
-        const QString source = QString::fromUtf8(readBytes(path));
+        const QString source = QString::fromUtf8(test::readFileBytes(path));
         auto matches = call.globalMatch(source);
         while (matches.hasNext()) {
             const auto match = matches.next();
@@ -133,7 +127,7 @@ class ShippedLanguageFileTest : public ::testing::TestWithParam<QString>
 
 TEST_P(ShippedLanguageFileTest, IsWellFormed)
 {
-    const QByteArray bytes = readBytes(languagesDir() + u'/' + GetParam());
+    const QByteArray bytes = test::readFileBytes(languagesDir() + u'/' + GetParam());
     ASSERT_FALSE(bytes.isEmpty()) << "missing " << GetParam().toStdString();
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8.decode(bytes);

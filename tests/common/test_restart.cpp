@@ -1,4 +1,5 @@
 #include "common/ui/restart.h"
+#include "support/test_support.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,12 +12,6 @@ namespace scrivo
 {
 namespace
 {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(RestartTest, StartsTheExecutableAgainWithoutArguments)
 {
@@ -32,9 +27,9 @@ TEST(RestartTest, StartsTheExecutableAgainWithoutArguments)
 
     // The fresh instance runs detached; wait for its line.
     const QDeadlineTimer deadline(30000);
-    while (!readAll(marker).contains("second") && !deadline.hasExpired())
+    while (!test::readFileBytes(marker).contains("second") && !deadline.hasExpired())
         QThread::msleep(50);
-    EXPECT_EQ(readAll(marker), QByteArray("first\nsecond args=0\n"));
+    EXPECT_EQ(test::readFileBytes(marker), QByteArray("first\nsecond args=0\n"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace scrivo::test
@@ -9,5 +10,10 @@ namespace scrivo::test
 QString distDir();
 // The project's source tree.
 QString sourceDir();
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray readFileBytes(const QString& path);
+// Writes bytes to path, creating missing parent folders; false on failure.
+bool writeFileBytes(const QString& path, const QByteArray& bytes);
 
 } // namespace scrivo::test
