@@ -87,6 +87,17 @@ public slots:
     void LoadImageFile1Click();
     void ButtonImageClick();
     void LoadClipboardImage2Click();
+    void ApplyContrastEnhancement1Click();
+    void ApplyNoiseReduction1Click();
+    void ConverttoBlackandWhite1Click();
+    void ConverttoGrayscale1Click();
+    void DecreaseBrightness1Click();
+    void EnhanceBrightness1Click();
+    void RotateRight1Click();
+    void RotateLeft1Click();
+    void RotateUpsideDown1Click();
+    void FlipVertical1Click();
+    void FlipHorizontal1Click();
     void ButtonSaveClick();
     void ButtonScanClick();
     void Button5Click();
@@ -138,7 +149,6 @@ private:
     void createHelpMenu();
     void createPopupMenus();
     void createLanguageMenu();
-    void connectImageCommands(const QList<QAction*>& items);
     void connectSaveCommands(const QList<QAction*>& popupItems, const QList<QAction*>& fileItems);
     void connectSearchCommand(QAction* search);
     void createDialogs();

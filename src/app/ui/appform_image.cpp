@@ -169,16 +169,49 @@ void TAppForm::WMDropFiles(const QList<QUrl>& urls)
         DosyaAc(*fileName);
 }
 
-void TAppForm::connectImageCommands(const QList<QAction*>& items)
+void TAppForm::ApplyContrastEnhancement1Click()
 {
-    // The items come in the commands' own order.
-    int next = 0;
-    for (QAction* item : items) {
-        if (item->isSeparator())
-            continue;
-        const auto command = static_cast<ImageCommand>(next++);
-        connect(item, &QAction::triggered, this, [this, command] { runImageCommand(command); });
-    }
+    runImageCommand(ImageCommand::ApplyContrastEnhancement);
+}
+void TAppForm::ApplyNoiseReduction1Click()
+{
+    runImageCommand(ImageCommand::ApplyNoiseReduction);
+}
+void TAppForm::ConverttoBlackandWhite1Click()
+{
+    runImageCommand(ImageCommand::ConvertToBlackAndWhite);
+}
+void TAppForm::ConverttoGrayscale1Click()
+{
+    runImageCommand(ImageCommand::ConvertToGrayscale);
+}
+void TAppForm::DecreaseBrightness1Click()
+{
+    runImageCommand(ImageCommand::DecreaseBrightness);
+}
+void TAppForm::EnhanceBrightness1Click()
+{
+    runImageCommand(ImageCommand::IncreaseBrightness);
+}
+void TAppForm::RotateRight1Click()
+{
+    runImageCommand(ImageCommand::RotateRight);
+}
+void TAppForm::RotateLeft1Click()
+{
+    runImageCommand(ImageCommand::RotateLeft);
+}
+void TAppForm::RotateUpsideDown1Click()
+{
+    runImageCommand(ImageCommand::Rotate180);
+}
+void TAppForm::FlipVertical1Click()
+{
+    runImageCommand(ImageCommand::FlipVertical);
+}
+void TAppForm::FlipHorizontal1Click()
+{
+    runImageCommand(ImageCommand::FlipHorizontal);
 }
 
 // The frame around every Image menu command: "Processing..." while it works,

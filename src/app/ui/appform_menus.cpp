@@ -96,38 +96,47 @@ void TAppForm::createImageMenu()
                     TranslateText(QStringLiteral("Paste Image")), QStringLiteral("paste-image")),
             &QAction::triggered, this, &TAppForm::LoadClipboardImage2Click);
     menu->addSeparator();
-    const QList<QAction*> commands = {
-        addItem(menu, QStringLiteral("ApplyContrastEnhancement1"),
-                TranslateText(QStringLiteral("Apply Contrast Enhancement"))),
-        addItem(menu, QStringLiteral("ApplyNoiseReduction1"),
-                TranslateText(QStringLiteral("Apply Noise Reduction"))),
-        menu->addSeparator(),
-        addItem(menu, QStringLiteral("ConverttoBlackandWhite1"),
-                TranslateText(QStringLiteral("Convert to Black and White"))),
-        addItem(menu, QStringLiteral("ConverttoGrayscale1"),
-                TranslateText(QStringLiteral("Convert to Grayscale"))),
-        menu->addSeparator(),
-        addItem(menu, QStringLiteral("DecreaseBrightness1"),
-                TranslateText(QStringLiteral("Decrease Brightness"))),
-        addItem(menu, QStringLiteral("EnhanceBrightness1"),
-                TranslateText(QStringLiteral("Increase Brightness"))),
-        menu->addSeparator(),
-        addItem(menu, QStringLiteral("RotateRight1"),
-                TranslateText(QStringLiteral("Rotate Right")) + QStringLiteral(" 90°"),
-                QStringLiteral("rotate-right")),
-        addItem(menu, QStringLiteral("RotateLeft1"),
-                TranslateText(QStringLiteral("Rotate Left")) + QStringLiteral(" 90°"),
-                QStringLiteral("rotate-left")),
-        addItem(menu, QStringLiteral("RotateUpsideDown1"),
-                TranslateText(QStringLiteral("Rotate")) + QStringLiteral(" 180°"),
-                QStringLiteral("rotate-transform")),
-        addItem(menu, QStringLiteral("FlipVertical1"),
-                TranslateText(QStringLiteral("Flip Vertical")), QStringLiteral("flip-vertical")),
-        addItem(menu, QStringLiteral("FlipHorizontal1"),
-                TranslateText(QStringLiteral("Flip Horizontal")),
-                QStringLiteral("flip-horizontal")),
-    };
-    connectImageCommands(commands);
+    connect(addItem(menu, QStringLiteral("ApplyContrastEnhancement1"),
+                    TranslateText(QStringLiteral("Apply Contrast Enhancement"))),
+            &QAction::triggered, this, &TAppForm::ApplyContrastEnhancement1Click);
+    connect(addItem(menu, QStringLiteral("ApplyNoiseReduction1"),
+                    TranslateText(QStringLiteral("Apply Noise Reduction"))),
+            &QAction::triggered, this, &TAppForm::ApplyNoiseReduction1Click);
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("ConverttoBlackandWhite1"),
+                    TranslateText(QStringLiteral("Convert to Black and White"))),
+            &QAction::triggered, this, &TAppForm::ConverttoBlackandWhite1Click);
+    connect(addItem(menu, QStringLiteral("ConverttoGrayscale1"),
+                    TranslateText(QStringLiteral("Convert to Grayscale"))),
+            &QAction::triggered, this, &TAppForm::ConverttoGrayscale1Click);
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("DecreaseBrightness1"),
+                    TranslateText(QStringLiteral("Decrease Brightness"))),
+            &QAction::triggered, this, &TAppForm::DecreaseBrightness1Click);
+    connect(addItem(menu, QStringLiteral("EnhanceBrightness1"),
+                    TranslateText(QStringLiteral("Increase Brightness"))),
+            &QAction::triggered, this, &TAppForm::EnhanceBrightness1Click);
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("RotateRight1"),
+                    TranslateText(QStringLiteral("Rotate Right")) + QStringLiteral(" 90°"),
+                    QStringLiteral("rotate-right")),
+            &QAction::triggered, this, &TAppForm::RotateRight1Click);
+    connect(addItem(menu, QStringLiteral("RotateLeft1"),
+                    TranslateText(QStringLiteral("Rotate Left")) + QStringLiteral(" 90°"),
+                    QStringLiteral("rotate-left")),
+            &QAction::triggered, this, &TAppForm::RotateLeft1Click);
+    connect(addItem(menu, QStringLiteral("RotateUpsideDown1"),
+                    TranslateText(QStringLiteral("Rotate")) + QStringLiteral(" 180°"),
+                    QStringLiteral("rotate-transform")),
+            &QAction::triggered, this, &TAppForm::RotateUpsideDown1Click);
+    connect(addItem(menu, QStringLiteral("FlipVertical1"),
+                    TranslateText(QStringLiteral("Flip Vertical")),
+                    QStringLiteral("flip-vertical")),
+            &QAction::triggered, this, &TAppForm::FlipVertical1Click);
+    connect(addItem(menu, QStringLiteral("FlipHorizontal1"),
+                    TranslateText(QStringLiteral("Flip Horizontal")),
+                    QStringLiteral("flip-horizontal")),
+            &QAction::triggered, this, &TAppForm::FlipHorizontal1Click);
 }
 
 void TAppForm::createSettingsMenu()
