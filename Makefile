@@ -31,7 +31,9 @@ test: test-build
 bench: deps
 	cmake -S . -B $(BENCH_BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DSCRIVO_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
-	for b in $(BENCH_BUILD_DIR)/bench/bench_*; do "$$b"; done
+	for b in $(BENCH_BUILD_DIR)/bench/bench_*; do \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; \
+	done
 
 install: build
 	cmake --install $(BUILD_DIR)
