@@ -188,7 +188,8 @@ TEST(ReadLanguageInfoTest, KeepsEmptyTranslationsAndFallsBackToTheKey)
 TEST(FindLanguageFilesTest, AppendsMatchingFilesOnly)
 {
     LanguageFolder languages;
-    for (const char* name : {"German.lang.txt", "Xlang.txt", "notes.txt", "German.lang.txt.bak"})
+    for (const char* name :
+         {"German.lang.txt", "Xlang.txt", "notes.txt", "German.lang.txt.bak", "FRENCH.LANG.TXT"})
         languages.write(QString::fromUtf8(name), "x");
     QDir(languages.folder()).mkdir(QStringLiteral("Folder.lang.txt"));
     QStringList files{QStringLiteral("kept")};

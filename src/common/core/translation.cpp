@@ -67,9 +67,12 @@ QString ReadLanguageInfo(const QString& key, const QStringList& lines)
 
 void FindLanguageFiles(const QString& folder, QStringList& files)
 {
+    // Case-sensitive like the file system, so that every listed name carries
+    // the ".lang.txt" the chooser cuts off and puts back when storing it.
     const QDir dir(folder);
     const QStringList names =
-        dir.entryList({QStringLiteral("*lang.txt")}, QDir::Files | QDir::Hidden, QDir::Name);
+        dir.entryList({QStringLiteral("*lang.txt")},
+                      QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
     files += names;
 }
 
