@@ -84,6 +84,33 @@ TEST(Startup, WritableExecutableFolderIsTheDataFolder)
     EXPECT_TRUE(QFile::exists(install.exeDir + QStringLiteral("/settings.ini")));
 }
 
+TEST(Startup, ExecutableFolderGivenWithItsSlashStaysPortableAndKeepsItsData)
+{
+    FakeInstall install;
+    AppEnvironment environment = install.environment();
+    environment.executableDir += u'/';
+    auto context = startApplication(environment);
+
+    EXPECT_EQ(context->dataFolder, install.exeDir + u'/');
+    EXPECT_TRUE(context->isPortable());
+    EXPECT_EQ(test::readFileBytes(install.exeDir +
+                                  QStringLiteral("/tesseract/tessdata/English.traineddata")),
+              "eng");
+}
+
+TEST(Startup, CopyOntoTheSameFolderLeavesItsFilesAlone)
+{
+    FakeInstall install;
+    const QString tessdata = install.exeDir + QStringLiteral("/tesseract/tessdata");
+    QFile::link(install.exeDir, install.root.filePath(QStringLiteral("alias")));
+    for (const QString& target :
+         {tessdata, install.root.filePath(QStringLiteral("alias/tesseract/tessdata"))}) {
+        copyTreeOverwriting(tessdata, target);
+        EXPECT_EQ(test::readFileBytes(tessdata + QStringLiteral("/English.traineddata")), "eng")
+            << qPrintable(target);
+    }
+}
+
 TEST(Startup, StrayProbeFileForcesTheInstalledMode)
 {
     FakeInstall install;

@@ -41,6 +41,10 @@ QString chooseDataFolder(const QString& exeDir, const QString& dataHome, const Q
 
 void copyTreeOverwriting(const QString& source, const QString& target)
 {
+    // Copying a folder onto itself would remove each file before copying it.
+    const QString canonicalSource = QFileInfo(source).canonicalFilePath();
+    if (canonicalSource.isEmpty() || canonicalSource == QFileInfo(target).canonicalFilePath())
+        return;
     const QDir sourceDir(source);
     QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);

@@ -17,7 +17,8 @@ QString chooseDataFolder(const QString& exeDir, const QString& dataHome, const Q
                          const QString& product);
 
 // Copies every file and sub-folder of source into target, overwriting
-// existing files. Files that cannot be copied are skipped silently.
+// existing files. Files that cannot be copied are skipped silently; a
+// source that is the target itself (or missing) copies nothing.
 void copyTreeOverwriting(const QString& source, const QString& target);
 
 // Appends "/" unless path already ends with one.

@@ -50,6 +50,13 @@ void prepareTrainedData(AppContext& context)
 
 } // namespace
 
+bool AppContext::isPortable() const
+{
+    // Both sides end in "/": an executable folder given with its slash must
+    // not look like installed mode, whose copy would then run onto itself.
+    return dataFolder == withTrailingSlash(environment.executableDir);
+}
+
 QString AppContext::settingsValue(const QString& key) const
 {
     return settings->read(settings::kSection, key);

@@ -28,7 +28,7 @@ struct AppContext {
     QString trainedDataFolder; // dataFolder + "tesseract/tessdata", no trailing "/"
     std::unique_ptr<SettingsStore> settings;
 
-    bool isPortable() const { return dataFolder == environment.executableDir + u'/'; }
+    bool isPortable() const;
     QString settingsValue(const QString& key) const;
     void setSettingsValue(const QString& key, const QString& value);
 };
