@@ -80,6 +80,8 @@ QString LanguageCatalogue::BuildLanguageString(bool multilingual, int selectedIn
     return QString();
 }
 
+// The blank line between the warning and its detail is "\n\n": Qt's message
+// box breaks lines only at LF, and a lone CR would run the two together.
 bool LanguageCatalogue::TessDataHazirmi(int selectedIndex, const WarningHandler& warn) const
 {
     const QString caption = TranslateText(QStringLiteral("WARNING"));
