@@ -176,7 +176,7 @@ private:
     QImage handOffBitmap() const;
     void TesseractCreate();
     void ThreadOlmadanReadNow(const QString& path);
-    void recognizeEnd(bool canceled);
+    void recognizeEnd(const TTesseractOCR4& sender);
     void IslemTamam(const QString& status, bool success);
     void returnToIdle();
     void endFailedRun();

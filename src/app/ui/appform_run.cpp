@@ -100,7 +100,9 @@ void TAppForm::TesseractCreate()
     m_engine->OnRecognizeProgress = [this](TTesseractOCR4&, int progress, bool&) {
         ProgressBar1->setValue(progress);
     };
-    m_engine->OnRecognizeEnd = [this](TTesseractOCR4&, bool canceled) { recognizeEnd(canceled); };
+    // The report names its engine: while a new run replaces m_engine, the
+    // old engine's end report may still arrive with m_engine already empty.
+    m_engine->OnRecognizeEnd = [this](TTesseractOCR4& sender, bool) { recognizeEnd(sender); };
 }
 
 void TAppForm::ThreadOlmadanReadNow(const QString& path)
@@ -137,10 +139,10 @@ void TAppForm::endFailedRun()
     QApplication::beep();
 }
 
-void TAppForm::recognizeEnd(bool)
+void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
 {
     ProgressBar1->setValue(0);
-    setMemoText(m_engine->UTF8Text());
+    setMemoText(sender.UTF8Text());
     takeElapsedText();
     if (m_runFlags.StopRequested)
         IslemTamam(
