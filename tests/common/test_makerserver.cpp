@@ -1,5 +1,6 @@
 #include "common/core/makerserver.h"
 #include "qtprint.h"
+#include "support/test_support.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -66,11 +67,8 @@ TEST_P(MakerServerConfigTest, ReadsTheOverrideFile)
     const ConfigCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("server.conf"));
-    if (!c.content.isEmpty()) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.content);
-    }
+    if (!c.content.isEmpty())
+        ASSERT_TRUE(test::writeFileBytes(path, c.content));
     const MakerServer server = MakerServer::fromConfigFile(path, dir.path());
     EXPECT_EQ(server.host(), QString::fromLatin1(c.host));
     EXPECT_EQ(server.httpsPort(), c.httpsPort);
@@ -108,11 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MakerServerTest, PortsAppearOnlyWhenNotTheSchemeDefault)
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("server.conf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("host=127.0.0.1\nport=8443\nhttp_port=8080\n");
-    file.close();
-    const MakerServer server = MakerServer::fromConfigFile(file.fileName(), dir.path());
+    const QString filePath = dir.filePath(QStringLiteral("server.conf"));
+    ASSERT_TRUE(test::writeFileBytes(filePath, "host=127.0.0.1\nport=8443\nhttp_port=8080\n"));
+    const MakerServer server = MakerServer::fromConfigFile(filePath, dir.path());
     EXPECT_FALSE(server.isDefault());
     EXPECT_EQ(server.updateCheckUrl(WebScheme::Https).toString(),
               QStringLiteral("https://127.0.0.1:8443/php/check2.php"));
@@ -126,11 +122,9 @@ TEST(MakerServerTest, CurrentServerCanBeReplaced)
 {
     const MakerServer original = MakerServer::current();
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("server.conf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("host=mirror.example\n");
-    file.close();
-    MakerServer::setCurrent(MakerServer::fromConfigFile(file.fileName(), dir.path()));
+    const QString filePath = dir.filePath(QStringLiteral("server.conf"));
+    ASSERT_TRUE(test::writeFileBytes(filePath, "host=mirror.example\n"));
+    MakerServer::setCurrent(MakerServer::fromConfigFile(filePath, dir.path()));
     EXPECT_EQ(MakerServer::current().translationPageUrl().toString(),
               QStringLiteral("https://mirror.example/translation/"));
     MakerServer::setCurrent(original);

@@ -5,6 +5,7 @@
 #include "common/ui/translateform.h"
 #include "messageboxdriver.h"
 #include "qtprint.h"
+#include "support/test_support.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -277,11 +278,9 @@ TEST_F(TranslateFormTest, ContributeLinkOpensTheTranslationPageOfTheServer)
 {
     const MakerServer original = MakerServer::current();
     QTemporaryDir dir;
-    QFile conf(dir.filePath(QStringLiteral("server.conf")));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("host=127.0.0.1\nport=8443\n");
-    conf.close();
-    MakerServer::setCurrent(MakerServer::fromConfigFile(conf.fileName(), dir.path()));
+    const QString confPath = dir.filePath(QStringLiteral("server.conf"));
+    ASSERT_TRUE(test::writeFileBytes(confPath, "host=127.0.0.1\nport=8443\n"));
+    MakerServer::setCurrent(MakerServer::fromConfigFile(confPath, dir.path()));
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
