@@ -1,5 +1,6 @@
 #include "common/core/makerserver.h"
 #include "qtprint.h"
+#include "scopedserver.h"
 #include "support/test_support.h"
 
 #include <QDesktopServices>
@@ -67,8 +68,9 @@ TEST_P(MakerServerConfigTest, ReadsTheOverrideFile)
     const ConfigCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("server.conf"));
-    if (!c.content.isEmpty())
+    if (!c.content.isEmpty()) {
         ASSERT_TRUE(test::writeFileBytes(path, c.content));
+    }
     const MakerServer server = MakerServer::fromConfigFile(path, dir.path());
     EXPECT_EQ(server.host(), QString::fromLatin1(c.host));
     EXPECT_EQ(server.httpsPort(), c.httpsPort);
@@ -120,14 +122,13 @@ TEST(MakerServerTest, PortsAppearOnlyWhenNotTheSchemeDefault)
 
 TEST(MakerServerTest, CurrentServerCanBeReplaced)
 {
-    const MakerServer original = MakerServer::current();
-    QTemporaryDir dir;
-    const QString filePath = dir.filePath(QStringLiteral("server.conf"));
-    ASSERT_TRUE(test::writeFileBytes(filePath, "host=mirror.example\n"));
-    MakerServer::setCurrent(MakerServer::fromConfigFile(filePath, dir.path()));
-    EXPECT_EQ(MakerServer::current().translationPageUrl().toString(),
-              QStringLiteral("https://mirror.example/translation/"));
-    MakerServer::setCurrent(original);
+    const QUrl before = MakerServer::current().translationPageUrl();
+    {
+        test::ScopedServerConfig mirror("host=mirror.example\n");
+        EXPECT_EQ(MakerServer::current().translationPageUrl().toString(),
+                  QStringLiteral("https://mirror.example/translation/"));
+    }
+    EXPECT_EQ(MakerServer::current().translationPageUrl(), before);
 }
 
 class UrlCatcher : public QObject

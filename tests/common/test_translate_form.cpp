@@ -5,6 +5,7 @@
 #include "common/ui/translateform.h"
 #include "messageboxdriver.h"
 #include "qtprint.h"
+#include "scopedserver.h"
 #include "support/test_support.h"
 
 #include <QClipboard>
@@ -276,11 +277,7 @@ public slots:
 
 TEST_F(TranslateFormTest, ContributeLinkOpensTheTranslationPageOfTheServer)
 {
-    const MakerServer original = MakerServer::current();
-    QTemporaryDir dir;
-    const QString confPath = dir.filePath(QStringLiteral("server.conf"));
-    ASSERT_TRUE(test::writeFileBytes(confPath, "host=127.0.0.1\nport=8443\n"));
-    MakerServer::setCurrent(MakerServer::fromConfigFile(confPath, dir.path()));
+    test::ScopedServerConfig loopback("host=127.0.0.1\nport=8443\n");
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
@@ -289,7 +286,6 @@ TEST_F(TranslateFormTest, ContributeLinkOpensTheTranslationPageOfTheServer)
     auto* label = child<QLabel>(*form, "Label3");
     QTest::mouseClick(label, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    MakerServer::setCurrent(original);
 
     const QString page = QStringLiteral("https://127.0.0.1:8443/translation/");
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(page)});
