@@ -20,7 +20,8 @@ PACKAGES=(
   # network
   libcurl4-openssl-dev openssl ca-certificates
   # scanner
-  libsane-dev sane-utils
+  # libsane1 carries the backends, "test" among them (the scanning tests use it)
+  libsane-dev libsane1 sane-utils
   # fonts and icons
   fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme
   # headless display for screenshots and manual runs

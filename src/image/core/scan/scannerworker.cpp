@@ -1,0 +1,81 @@
+#include "image/core/scan/scannerworker.h"
+
+#include "image/core/scan/sanelibrary.h"
+#include "image/core/scan/saneoptions.h"
+#include "image/core/scan/sanepage.h"
+
+namespace scrivo
+{
+namespace
+{
+
+QString deviceClosedReason()
+{
+    return QStringLiteral("The scanner is not open.");
+}
+
+} // namespace
+
+bool ScannerWorker::deviceOpen() const
+{
+    return m_library.isOpen(m_handle);
+}
+
+void ScannerWorker::listDevices(bool restart)
+{
+    if (restart)
+        m_library.stop();
+    ScannerDevices devices;
+    const SANE_Device** list = nullptr;
+    const bool available = m_library.start();
+    if (available && sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD && list) {
+        for (int i = 0; list[i]; ++i) {
+            const SANE_Device& d = *list[i];
+            devices.append({QString::fromUtf8(d.name), QString::fromUtf8(d.vendor),
+                            QString::fromUtf8(d.model), QString::fromUtf8(d.type)});
+        }
+    }
+    emit devicesListed(available, devices);
+}
+
+void ScannerWorker::openDevice(const QString& deviceName, const RememberedValues& remembered)
+{
+    closeDevice();
+    const SANE_Status status = m_library.open(deviceName.toUtf8(), &m_handle);
+    if (status != SANE_STATUS_GOOD) {
+        emit deviceFailed(deviceName, sane::statusText(status));
+        return;
+    }
+    sane::applyRemembered(m_handle, remembered);
+    emit deviceOpened(deviceName, sane::readOptions(m_handle));
+}
+
+void ScannerWorker::setOption(const ScanOption& option, const QVariant& value)
+{
+    if (!deviceOpen()) {
+        emit optionsChanged(ScanOptions(), deviceClosedReason());
+        return;
+    }
+    const SANE_Status status = sane::setOption(m_handle, option, value);
+    emit optionsChanged(sane::readOptions(m_handle),
+                        status == SANE_STATUS_GOOD ? QString() : sane::statusText(status));
+}
+
+void ScannerWorker::closeDevice()
+{
+    m_library.close(m_handle);
+    m_handle = nullptr;
+}
+
+void ScannerWorker::scan(quint64 serial)
+{
+    if (!deviceOpen()) {
+        emit scanFinished({ScanResult::Outcome::Failed, QImage(), deviceClosedReason()});
+        return;
+    }
+    const auto progress = [this](int percent) { emit scanProgress(percent); };
+    const auto cancelled = [this, serial] { return serial <= m_cancelledUpTo; };
+    emit scanFinished(sane::readFirstPage(m_handle, cancelled, progress));
+}
+
+} // namespace scrivo

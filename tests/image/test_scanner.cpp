@@ -1,0 +1,260 @@
+// The scanner core against SANE's test backend: real libsane, real frames.
+#include "image/core/scan/scanner.h"
+#include "image/sanetestdevices.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace scrivo
+{
+namespace
+{
+
+using namespace Qt::StringLiterals;
+using test::configureSaneTestDevices;
+
+constexpr int kWaitMs = 20000;
+
+// Waits for the next emission of a signal and returns its arguments.
+QList<QVariant> next(QSignalSpy& spy)
+{
+    if (spy.isEmpty() && !spy.wait(kWaitMs))
+        return {};
+    return spy.takeFirst();
+}
+
+struct Listing {
+    bool available = false;
+    ScannerDevices devices;
+};
+
+Listing listDevices(Scanner& scanner, bool restart = false)
+{
+    QSignalSpy spy(&scanner, &Scanner::devicesListed);
+    scanner.listDevices(restart);
+    const QList<QVariant> args = next(spy);
+    if (args.size() != 2)
+        return {};
+    return {args[0].toBool(), args[1].value<ScannerDevices>()};
+}
+
+ScanOptions openDevice(Scanner& scanner, const RememberedValues& values = {},
+                       const QString& name = QStringLiteral("test:0"))
+{
+    QSignalSpy spy(&scanner, &Scanner::deviceOpened);
+    scanner.openDevice(name, values);
+    const QList<QVariant> args = next(spy);
+    return args.size() == 2 ? args[1].value<ScanOptions>() : ScanOptions();
+}
+
+ScanResult scan(Scanner& scanner)
+{
+    QSignalSpy spy(&scanner, &Scanner::scanFinished);
+    scanner.startScan();
+    const QList<QVariant> args = next(spy);
+    return args.isEmpty() ? ScanResult{ScanResult::Outcome::Failed, {}, QStringLiteral("timeout")}
+                          : args[0].value<ScanResult>();
+}
+
+TEST(Scanner, ListsTheTestDevicesInOrderByVendorAndModel)
+{
+    configureSaneTestDevices(2);
+    Scanner scanner;
+    const Listing listing = listDevices(scanner, true);
+    ASSERT_TRUE(listing.available);
+    ASSERT_EQ(listing.devices.size(), 2);
+    EXPECT_EQ(listing.devices[0].name, QStringLiteral("test:0"));
+    EXPECT_EQ(listing.devices[1].name, QStringLiteral("test:1"));
+    EXPECT_EQ(listing.devices[0].productName(), QStringLiteral("Noname frontend-tester"));
+}
+
+TEST(Scanner, RestartSeesAChangedConfiguration)
+{
+    configureSaneTestDevices(0);
+    Scanner scanner;
+    EXPECT_TRUE(listDevices(scanner, true).devices.isEmpty());
+    configureSaneTestDevices(3);
+    EXPECT_TRUE(listDevices(scanner).devices.isEmpty()) << "listed again without a restart";
+    EXPECT_EQ(listDevices(scanner, true).devices.size(), 3);
+}
+
+struct FormatCase {
+    const char* label;
+    RememberedValues values;
+    QSize size;
+    QRgb firstPixel;
+};
+
+TEST(Scanner, DeliversEveryFrameFormatAsAnRgbPicture)
+{
+    configureSaneTestDevices(1);
+    Scanner scanner;
+    const auto white = QStringLiteral("Solid white");
+    const QList<FormatCase> cases = {
+        {"gray 8", {}, {100, 200}, qRgb(0, 0, 0)},
+        {"gray 1",
+         {{u"depth"_s, u"1"_s}, {u"test-picture"_s, white}},
+         {100, 200},
+         qRgb(255, 255, 255)},
+        {"gray 16",
+         {{u"depth"_s, u"16"_s}, {u"test-picture"_s, white}},
+         {100, 200},
+         qRgb(255, 255, 255)},
+        {"colour 8",
+         {{u"mode"_s, u"Color"_s}, {u"test-picture"_s, white}},
+         {100, 200},
+         qRgb(255, 255, 255)},
+        {"colour 1", {{u"mode"_s, u"Color"_s}, {u"depth"_s, u"1"_s}}, {100, 200}, qRgb(0, 0, 0)},
+        {"three-pass 16",
+         {{u"mode"_s, u"Color"_s},
+          {u"depth"_s, u"16"_s},
+          {u"three-pass"_s, u"1"_s},
+          {u"test-picture"_s, white}},
+         {100, 200},
+         qRgb(255, 255, 255)},
+        // A hand-held scanner does not know its length and is 11 cm wide.
+        {"hand scanner", {{u"hand-scanner"_s, u"1"_s}}, {1100, 200}, qRgb(0, 0, 0)},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        listDevices(scanner, true); // the test devices forget earlier values
+        ASSERT_FALSE(openDevice(scanner, c.values).isEmpty());
+        const ScanResult result = scan(scanner);
+        ASSERT_EQ(result.outcome, ScanResult::Outcome::Picture) << result.reason.toStdString();
+        EXPECT_EQ(result.picture.format(), QImage::Format_RGB32);
+        EXPECT_EQ(result.picture.width(), c.size.width());
+        if (c.size.width() != 1100) {
+            EXPECT_EQ(result.picture.height(), c.size.height());
+        }
+        EXPECT_GT(result.picture.height(), 0);
+        EXPECT_EQ(result.picture.pixel(0, 0), c.firstPixel);
+    }
+}
+
+TEST(Scanner, ThreePassFramesGiveTheSamePictureAsOnePass)
+{
+    configureSaneTestDevices(1, {QStringLiteral("test-picture \"Color pattern\"")});
+    Scanner scanner;
+    listDevices(scanner, true);
+    const RememberedValues colour = {{u"mode"_s, u"Color"_s}};
+    openDevice(scanner, colour);
+    const QImage onePass = scan(scanner).picture;
+    for (const QString& order : {QStringLiteral("RGB"), QStringLiteral("BGR")}) {
+        openDevice(scanner, colour + RememberedValues{{u"three-pass"_s, u"1"_s},
+                                                      {u"three-pass-order"_s, order}});
+        const QImage threePass = scan(scanner).picture;
+        ASSERT_FALSE(onePass.isNull());
+        EXPECT_EQ(threePass, onePass) << order.toStdString();
+    }
+}
+
+TEST(Scanner, EachScanTakesOnePageFromTheFeeder)
+{
+    // The test feeder holds ten pages: ten scans take one each, then it is
+    // empty. Had a scan read on past its first page, it would run dry sooner.
+    configureSaneTestDevices(1);
+    Scanner scanner;
+    listDevices(scanner, true);
+    openDevice(scanner, {{u"source"_s, u"Automatic Document Feeder"_s}});
+    for (int page = 1; page <= 10; ++page) {
+        const ScanResult result = scan(scanner);
+        ASSERT_EQ(result.outcome, ScanResult::Outcome::Picture) << "page " << page;
+        EXPECT_EQ(result.picture.size(), QSize(100, 200));
+    }
+    const ScanResult empty = scan(scanner);
+    EXPECT_EQ(empty.outcome, ScanResult::Outcome::Failed);
+    EXPECT_EQ(empty.reason, QStringLiteral("Document feeder out of documents"));
+}
+
+TEST(Scanner, CancelEndsARunningScanAndTheDeviceScansAgain)
+{
+    configureSaneTestDevices(1);
+    Scanner scanner;
+    listDevices(scanner, true);
+    // 1.3 MB written to the backend's pipe in 64 KB pieces, 100 ms apart:
+    // two seconds of scanning.
+    openDevice(scanner, {{u"mode"_s, u"Color"_s},
+                         {u"resolution"_s, u"1200"_s},
+                         {u"read-delay"_s, u"1"_s},
+                         {u"read-delay-duration"_s, u"100000"_s}});
+    QSignalSpy progress(&scanner, &Scanner::scanProgress);
+    QSignalSpy finished(&scanner, &Scanner::scanFinished);
+    scanner.startScan();
+    ASSERT_TRUE(progress.wait(kWaitMs));
+    scanner.cancelScan();
+    const QList<QVariant> args = next(finished);
+    ASSERT_FALSE(args.isEmpty());
+    EXPECT_EQ(args[0].value<ScanResult>().outcome, ScanResult::Outcome::Cancelled);
+    EXPECT_LT(progress.constLast().at(0).toInt(), 50);
+
+    openDevice(scanner, {{u"resolution"_s, u"254"_s}, {u"read-delay"_s, u"0"_s}});
+    EXPECT_EQ(scan(scanner).picture.size(), QSize(100, 200));
+}
+
+TEST(Scanner, DeviceErrorsEndTheScanWithTheDevicesReason)
+{
+    configureSaneTestDevices(1);
+    Scanner scanner;
+    listDevices(scanner, true);
+    openDevice(scanner, {{u"read-return-value"_s, u"SANE_STATUS_IO_ERROR"_s}});
+    const ScanResult result = scan(scanner);
+    EXPECT_EQ(result.outcome, ScanResult::Outcome::Failed);
+    EXPECT_EQ(result.reason, QStringLiteral("Error during device I/O"));
+
+    QSignalSpy failed(&scanner, &Scanner::deviceFailed);
+    scanner.openDevice(QStringLiteral("test:9"), {});
+    const QList<QVariant> args = next(failed);
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[1].toString(), QStringLiteral("Invalid argument"));
+    EXPECT_EQ(scan(scanner).outcome, ScanResult::Outcome::Failed) << "no device is open";
+}
+
+TEST(Scanner, ReportsTheResolutionRangeAndAppliesANewValue)
+{
+    configureSaneTestDevices(1);
+    Scanner scanner;
+    listDevices(scanner, true);
+    const ScanOptions options = openDevice(scanner);
+    const ScanOption* resolution = findOption(options, QStringLiteral("resolution"));
+    ASSERT_NE(resolution, nullptr);
+    EXPECT_EQ(resolution->constraint, ScanOption::Constraint::Range);
+    EXPECT_EQ(resolution->minimum, 1);
+    EXPECT_EQ(resolution->maximum, 1200);
+    EXPECT_EQ(resolution->unit, ScanOption::Unit::Dpi);
+    EXPECT_EQ(resolution->value.toDouble(), 254);
+
+    QSignalSpy changed(&scanner, &Scanner::optionsChanged);
+    scanner.setOption(*resolution, 127.0);
+    const QList<QVariant> args = next(changed);
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[1].toString(), QString());
+    const ScanOptions updated = args[0].value<ScanOptions>();
+    EXPECT_EQ(findOption(updated, QStringLiteral("resolution"))->value.toDouble(), 127);
+    EXPECT_EQ(scan(scanner).picture.size(), QSize(50, 100));
+
+    // Remembered values come back as they were kept.
+    const RememberedValues kept = rememberedValues(updated);
+    EXPECT_TRUE(kept.contains({QStringLiteral("resolution"), QStringLiteral("127")}));
+    const ScanOptions reopened = openDevice(scanner, kept);
+    EXPECT_EQ(findOption(reopened, QStringLiteral("resolution"))->value.toDouble(), 127);
+}
+
+TEST(RememberedValues, SurviveOneSettingsLine)
+{
+    const RememberedValues values = {{u"mode"_s, u"Color"_s},
+                                     {u"x"_s, u"a=b&c%d+e f"_s},
+                                     {u"note"_s, u"two\r\nlines [\u00e9]"_s},
+                                     {u"empty"_s, QString()}};
+    const QString line = encodeRemembered(values);
+    EXPECT_FALSE(line.contains(u'\n') || line.contains(u'\r') || line.contains(u' '));
+    EXPECT_EQ(decodeRemembered(line), values);
+    EXPECT_TRUE(decodeRemembered(u"=x&&"_s).isEmpty());
+
+    const QString key = deviceSettingsKey(u"net:host=1 [a]%"_s);
+    for (QChar bad : {u'=', u'[', u']', u' '})
+        EXPECT_FALSE(key.contains(bad)) << key.toStdString();
+    EXPECT_EQ(deviceSettingsKey(u"test:0"_s), u"test:0"_s);
+}
+
+} // namespace
+} // namespace scrivo
