@@ -1,7 +1,7 @@
 // The main window without recognition: controls, availability, loading,
 // pasting, dropping, region selection, keyboard and button menus.
 #include "app/core/settingkeys.h"
-#include "app/ui/buttonmenu.h"
+#include "common/ui/buttonmenu.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/runclock.h"
 #include "common/core/error.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/startup.h"
-#include "app/ui/buttonmenu.h"
+#include "common/ui/buttonmenu.h"
 
 #include <QElapsedTimer>
 #include <QImage>

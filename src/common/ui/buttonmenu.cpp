@@ -1,4 +1,4 @@
-#include "app/ui/buttonmenu.h"
+#include "common/ui/buttonmenu.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
