@@ -1,10 +1,10 @@
 // The main window without recognition: controls, availability, loading,
 // pasting, dropping, region selection, keyboard and button menus.
 #include "app/core/settingkeys.h"
-#include "common/ui/buttonmenu.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/runclock.h"
 #include "common/core/error.h"
+#include "common/ui/buttonmenu.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -174,9 +174,10 @@ TEST_F(WindowTest, StartState)
     EXPECT_TRUE(action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->isChecked());
     EXPECT_TRUE(action(QStringLiteral("PDFium1"))->isChecked());
     // Features of later releases are present but cannot be used yet.
-    for (const char* name : {"ExtractPDFFiles1", "RefreshScannerList1", "Help2",
-                             "UpdateNotifications1", "SendFeedback1", "About1"})
+    for (const char* name : {"ExtractPDFFiles1", "RefreshScannerList1"})
         EXPECT_FALSE(action(QLatin1String(name))->isEnabled()) << name;
+    // Usable once the update check has read its store.
+    EXPECT_FALSE(action(QStringLiteral("UpdateNotifications1"))->isEnabled());
     EXPECT_FALSE(toolButton(QStringLiteral("ButtonScan"))->isEnabled());
     EXPECT_FALSE(toolButton(QStringLiteral("Button5"))->isEnabled());
     auto* combo = child<QComboBox>(QStringLiteral("ComboBox1"));

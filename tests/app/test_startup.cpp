@@ -33,7 +33,8 @@ struct FakeInstall {
 
     AppEnvironment environment() const
     {
-        return {QCoreApplication::applicationFilePath(), exeDir, dataHome, QStringLiteral("en_US")};
+        return {
+            QCoreApplication::applicationFilePath(), exeDir, dataHome, QStringLiteral("en_US"), {}};
     }
 
     QString userFolder() const { return dataHome + QStringLiteral("/BRINDLE/Scrivo/"); }

@@ -70,7 +70,8 @@ void WindowTest::createWindow()
 {
     window.reset();
     AppEnvironment environment{QCoreApplication::applicationFilePath(), exeDir(),
-                               m_root.filePath(QStringLiteral("home")), QStringLiteral("en_US")};
+                               m_root.filePath(QStringLiteral("home")), QStringLiteral("en_US"),
+                               configHome};
     window = std::make_unique<TAppForm>(startApplication(environment));
     window->show();
     QCoreApplication::processEvents();

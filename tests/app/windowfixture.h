@@ -77,6 +77,9 @@ protected:
     bool waitForIdle(int timeoutMs = 120000);
 
     std::unique_ptr<TAppForm> window;
+    // The XDG configuration home of the next createWindow; empty (the
+    // default) leaves the update check without a store, so it sends nothing.
+    QString configHome;
 
 private:
     QTemporaryDir m_root{QStringLiteral("/tmp/scrivo-window-XXXXXX")};

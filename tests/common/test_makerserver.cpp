@@ -2,8 +2,8 @@
 #include "qtprint.h"
 #include "scopedserver.h"
 #include "support/test_support.h"
+#include "support/urlcatcher.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -131,20 +131,11 @@ TEST(MakerServerTest, CurrentServerCanBeReplaced)
     EXPECT_EQ(MakerServer::current().translationPageUrl(), before);
 }
 
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 TEST(OpenInBrowserTest, OpensOnlyWebAddresses)
 {
-    UrlCatcher catcher;
-    for (const char* scheme : {"http", "https", "file", "javascript", "mailto"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    test::ScopedUrlCatcher catcher({QStringLiteral("http"), QStringLiteral("https"),
+                                    QStringLiteral("file"), QStringLiteral("javascript"),
+                                    QStringLiteral("mailto")});
     const struct {
         const char* url;
         bool opened;
@@ -162,11 +153,7 @@ TEST(OpenInBrowserTest, OpensOnlyWebAddresses)
         EXPECT_EQ(OpenInBrowser(url), c.opened) << c.url;
         EXPECT_EQ(catcher.opened.size(), c.opened ? 1 : 0) << c.url;
     }
-    for (const char* scheme : {"http", "https", "file", "javascript", "mailto"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 } // namespace
 } // namespace scrivo
-
-#include "test_makerserver.moc"

@@ -89,6 +89,8 @@ AppEnvironment currentEnvironment()
     environment.executableDir = QCoreApplication::applicationDirPath();
     environment.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     environment.uiLocaleName = QLocale::system().name();
+    environment.configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return environment;
 }
 

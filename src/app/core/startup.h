@@ -15,6 +15,7 @@ struct AppEnvironment {
     QString executableDir;  // its folder, without trailing "/"
     QString dataHome;       // XDG data home, e.g. ~/.local/share
     QString uiLocaleName;   // the user's UI locale as Qt names it, e.g. "de_DE"
+    QString configHome;     // XDG config home, e.g. ~/.config; empty: no update store
 };
 
 // Process-wide values fixed at start-up and kept for the whole run.

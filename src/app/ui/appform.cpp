@@ -5,6 +5,7 @@
 #include "app/ui/pagecontrol.h"
 #include "app/ui/themeicons.h"
 #include "common/core/translation.h"
+#include "common/core/updatecheck.h"
 #include "common/ui/confirmdialog.h"
 #include "common/ui/restart.h"
 #include "common/ui/translateform.h"
@@ -134,6 +135,8 @@ void TAppForm::createControls()
     TimerChecker = new QTimer(this);
     TimerChecker->setObjectName(QStringLiteral("TimerChecker"));
     TimerChecker->setInterval(1000);
+    connect(TimerChecker, &QTimer::timeout, this, &TAppForm::TimerCheckerTimer);
+    TimerChecker->start();
 }
 
 QWidget* TAppForm::createTopRow()

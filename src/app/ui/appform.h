@@ -32,6 +32,7 @@ class MemoEditor;
 class PageControl;
 class SelectionFrame;
 class SettingsAccess;
+class TChecker;
 class TTesseractOCR4;
 enum class ImageCommand;
 
@@ -110,6 +111,12 @@ public slots:
     void PDFium1Click();
     void Xpdf1Click();
     void Language1Click();
+    // Help menu and the update check
+    void Help2Click();
+    void UpdateNotifications1Click();
+    void SendFeedback1Click();
+    void About1Click();
+    void TimerCheckerTimer();
     // Recognition row
     void ButtonStartClick();
     void ComboBox1Change(int index);
@@ -183,10 +190,16 @@ private:
     void takeElapsedText();
     void releaseEngine();
 
+    // Update check
+    void startUpdateCheck();
+    void applyUpdateCheckResult();
+
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<SettingsAccess> m_settingsAccess;
     std::unique_ptr<LanguageCatalogue> m_catalogue;
     std::unique_ptr<TTesseractOCR4> m_engine;
+    // The one update check of this run; kept until the window goes.
+    std::unique_ptr<TChecker> m_checker;
     RunFlags m_runFlags;
     QElapsedTimer m_runStart;
     QString m_elapsedText;

@@ -203,30 +203,31 @@ void TAppForm::createHelpMenu()
 {
     QMenu* menu = namedMenu(this, QStringLiteral("Help1"), TranslateText(QStringLiteral("Help")));
     menuBar()->addMenu(menu);
-    // Online help, update check, feedback and the about box come with their
-    // own releases: the items are shown but cannot be used yet.
     QAction* help = addItem(menu, QStringLiteral("Help2"),
                             TranslateText(QStringLiteral("Online Help")), QStringLiteral("help"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setEnabled(false);
+    connect(help, &QAction::triggered, this, &TAppForm::Help2Click);
     menu->addSeparator();
+    // Usable once the update check has read the store (TimerCheckerTimer).
     UpdateNotifications1 = addItem(menu, QStringLiteral("UpdateNotifications1"),
                                    TranslateText(QStringLiteral("Update Notifications")));
     UpdateNotifications1->setCheckable(true);
     UpdateNotifications1->setChecked(true);
     UpdateNotifications1->setEnabled(false);
+    connect(UpdateNotifications1, &QAction::triggered, this, &TAppForm::UpdateNotifications1Click);
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("Language1"),
                     TranslateText(QStringLiteral("Language")) + QStringLiteral("..."),
                     QStringLiteral("flag")),
             &QAction::triggered, this, &TAppForm::Language1Click);
-    addItem(menu, QStringLiteral("SendFeedback1"),
-            TranslateText(QStringLiteral("Send Feedback")) + QStringLiteral("..."),
-            QStringLiteral("feedback"))
-        ->setEnabled(false);
-    addItem(menu, QStringLiteral("About1"),
-            TranslateText(QStringLiteral("About")) + QStringLiteral("..."), QStringLiteral("about"))
-        ->setEnabled(false);
+    connect(addItem(menu, QStringLiteral("SendFeedback1"),
+                    TranslateText(QStringLiteral("Send Feedback")) + QStringLiteral("..."),
+                    QStringLiteral("feedback")),
+            &QAction::triggered, this, &TAppForm::SendFeedback1Click);
+    connect(addItem(menu, QStringLiteral("About1"),
+                    TranslateText(QStringLiteral("About")) + QStringLiteral("..."),
+                    QStringLiteral("about")),
+            &QAction::triggered, this, &TAppForm::About1Click);
 }
 
 void TAppForm::createPopupMenus()
