@@ -18,7 +18,7 @@ PACKAGES=(
   # PDF tools (tests extract text from exported PDFs), documents
   poppler-utils libpoppler-qt6-dev libzip-dev
   # network
-  libcurl4-openssl-dev openssl ca-certificates
+  libcurl4-openssl-dev libssl-dev openssl ca-certificates
   # scanner
   # libsane1 carries the backends, "test" among them (the scanning tests use it)
   libsane-dev libsane1 sane-utils

@@ -179,7 +179,7 @@ TEST_F(WindowTest, StartState)
     // Usable once the update check has read its store.
     EXPECT_FALSE(action(QStringLiteral("UpdateNotifications1"))->isEnabled());
     EXPECT_FALSE(toolButton(QStringLiteral("ButtonScan"))->isEnabled());
-    EXPECT_FALSE(toolButton(QStringLiteral("Button5"))->isEnabled());
+    EXPECT_TRUE(toolButton(QStringLiteral("Button5"))->isEnabled());
     auto* combo = child<QComboBox>(QStringLiteral("ComboBox1"));
     ASSERT_EQ(combo->count(), 1);
     EXPECT_EQ(combo->currentText(), QStringLiteral("English"));

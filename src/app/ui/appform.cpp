@@ -254,8 +254,6 @@ QWidget* TAppForm::createBottomRow()
     Button5->setIcon(themeIcon(QStringLiteral("world_add")));
     Button5->setFixedSize(ScaleDimension(this, 26), ScaleDimension(this, 26));
     Button5->setToolTip(TranslateText(QStringLiteral("Download New Language")));
-    // The language download arrives with its own release.
-    Button5->setEnabled(false);
     connect(Button5, &QToolButton::clicked, this, &TAppForm::Button5Click);
 
     CheckBox1 = new QCheckBox(TranslateText(QStringLiteral("Multilingual")), Panel1);

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -33,6 +35,7 @@ class PageControl;
 class SelectionFrame;
 class SettingsAccess;
 class TChecker;
+class TDownloaderThread;
 class TTesseractOCR4;
 enum class ImageCommand;
 
@@ -79,6 +82,14 @@ public:
     void LoadImageDownscaled(const QString& path, ImageView* view, int limitW, int limitH);
     // Rebuilds the language drop-down from the trained-data folder.
     void DilListesiYenile();
+
+    // Installs the recognition language langname (its English name) whose
+    // code file is urlfile: reports it when it is already there, copies it
+    // from this computer's Tesseract when that has it, or downloads it in the
+    // background. Returns at once.
+    void DownloadTessDataFile(const QString& urlfile, const QString& langname);
+    // The folders the copy from this computer looks in (tests use their own).
+    void setSystemTrainedDataFolders(const QStringList& folders);
 
 public slots:
     // File menu and top row
@@ -194,6 +205,15 @@ private:
     void startUpdateCheck();
     void applyUpdateCheckResult();
 
+    // Language download (appform_langmenu.cpp)
+    bool installFromThisComputer(const QString& urlfile, const QString& langname,
+                                 const QString& target);
+    void languageInstalled(const QString& statusFormat, const QString& langname);
+    void startDownload(const QString& langname, const QString& target);
+    void downloadProgress(bool marquee, int percent);
+    void DownloaderThreadTerminate();
+    void showDownloadError(const QString& message);
+
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<SettingsAccess> m_settingsAccess;
     std::unique_ptr<LanguageCatalogue> m_catalogue;
@@ -202,6 +222,9 @@ private:
     std::unique_ptr<TChecker> m_checker;
     RunFlags m_runFlags;
     QElapsedTimer m_runStart;
+    // The running language download; a child, so closing the window cancels it.
+    QPointer<TDownloaderThread> m_downloader;
+    std::optional<QStringList> m_systemTrainedDataFolders;
     QString m_elapsedText;
     QImage m_engineInputImage;
 

@@ -1,11 +1,26 @@
 // The language download menu of Button5: 16 common languages, then 27 more
 // in a submenu. Each item carries the code file name the download asks for;
-// its English name is kept untranslated as the item's data.
+// its English name is kept untranslated as the item's data. Picking one
+// installs the language: from the trained-data folder itself, from this
+// computer's Tesseract, or from the maker's server in the background.
+#include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
+#include "app/ui/screencursor.h"
+#include "common/core/makerserver.h"
 #include "common/core/translation.h"
+#include "langdata/core/downloaderthread.h"
+#include "langdata/core/languagefiles.h"
+#include "langdata/core/systemtraineddata.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <memory>
 
 namespace scrivo
 {
@@ -114,13 +129,24 @@ QList<DownloadLanguage> moreLanguages()
     };
 }
 
-void addLanguages(QMenu* menu, const QList<DownloadLanguage>& languages)
+void addLanguages(TAppForm* window, QMenu* menu, const QList<DownloadLanguage>& languages)
 {
     for (const DownloadLanguage& language : languages) {
         QAction* item = menu->addAction(language.shownName);
         item->setObjectName(QLatin1String(language.itemName));
-        item->setData(QStringList{language.englishName, QLatin1String(language.codeFile)});
+        const QString englishName = language.englishName;
+        const QString codeFile = QLatin1String(language.codeFile);
+        item->setData(QStringList{englishName, codeFile});
+        QObject::connect(item, &QAction::triggered, window, [window, englishName, codeFile] {
+            window->DownloadTessDataFile(codeFile, englishName);
+        });
     }
+}
+
+void setMarquee(QProgressBar* bar, bool marquee)
+{
+    if (marquee != (bar->maximum() == 0))
+        bar->setRange(0, marquee ? 0 : 100);
 }
 
 } // namespace
@@ -129,12 +155,121 @@ void TAppForm::createLanguageMenu()
 {
     PopupMenuLang = new QMenu(this);
     PopupMenuLang->setObjectName(QStringLiteral("PopupMenuLang"));
-    addLanguages(PopupMenuLang, commonLanguages());
+    addLanguages(this, PopupMenuLang, commonLanguages());
     PopupMenuLang->addSeparator();
     auto* more = new QMenu(TranslateText(QStringLiteral("More Languages")), PopupMenuLang);
     more->setObjectName(QStringLiteral("More1"));
     PopupMenuLang->addMenu(more);
-    addLanguages(more, moreLanguages());
+    addLanguages(this, more, moreLanguages());
+}
+
+void TAppForm::setSystemTrainedDataFolders(const QStringList& folders)
+{
+    m_systemTrainedDataFolders = folders;
+}
+
+void TAppForm::DownloadTessDataFile(const QString& urlfile, const QString& langname)
+{
+    if (urlfile.trimmed().isEmpty() || m_downloader)
+        return;
+    const QString target = LanguageFilePath(m_context->trainedDataFolder, langname);
+    if (target.isEmpty())
+        return;
+    if (QFileInfo::exists(target)) {
+        languageInstalled(QStringLiteral("Already installed: %s"), langname);
+        return;
+    }
+    if (installFromThisComputer(urlfile.trimmed(), langname, target))
+        return;
+    startDownload(langname, target);
+}
+
+// Distribution packages put the languages into the system's Tesseract
+// folder under their code names; a copy under the English name needs no
+// network at all. A copy that fails leaves the download to try.
+bool TAppForm::installFromThisComputer(const QString& urlfile, const QString& langname,
+                                       const QString& target)
+{
+    if (!m_systemTrainedDataFolders)
+        m_systemTrainedDataFolders = SystemTrainedDataFolders();
+    const QString source = FindSystemTrainedData(urlfile, *m_systemTrainedDataFolders);
+    QString error;
+    if (source.isEmpty() || !CopyLanguageFile(source, target, error))
+        return false;
+    languageInstalled(QStringLiteral("Installed from this computer: %s"), langname);
+    return true;
+}
+
+void TAppForm::languageInstalled(const QString& statusFormat, const QString& langname)
+{
+    const auto refresh = qScopeGuard([this] { DilListesiYenile(); });
+    QApplication::beep();
+    setStatusText(FormatText(TranslateText(statusFormat), {TranslateText(langname)}));
+    m_context->setSettingsValue(settings::kTessdata, langname);
+}
+
+void TAppForm::startDownload(const QString& langname, const QString& target)
+{
+    const MakerServer server = MakerServer::current();
+    auto* thread = new TDownloaderThread(this);
+    thread->LanguageName = langname;
+    thread->DownloadURL = server.languageDownloadUrl(langname);
+    thread->SaveFilename = target;
+    thread->CaFile = server.caFile();
+    connect(thread, &TDownloaderThread::progressChanged, this, &TAppForm::downloadProgress);
+    connect(thread, &QThread::finished, this, &TAppForm::DownloaderThreadTerminate);
+    m_downloader = thread;
+
+    setScreenCursor(Qt::BusyCursor);
+    Button5->setEnabled(false);
+    setStatusText(
+        FormatText(TranslateText(QStringLiteral("Downloading %s...")), {TranslateText(langname)}));
+    setMarquee(ProgressBar1, true);
+    thread->start();
+}
+
+void TAppForm::downloadProgress(bool marquee, int percent)
+{
+    setMarquee(ProgressBar1, marquee);
+    if (!marquee)
+        ProgressBar1->setValue(percent);
+}
+
+void TAppForm::DownloaderThreadTerminate()
+{
+    const std::unique_ptr<TDownloaderThread> thread(m_downloader.data());
+    m_downloader.clear();
+    if (!thread)
+        return;
+    thread->wait();
+    // The window is idle again whatever happens next, and the list shows
+    // what the folder now holds (with the new language selected).
+    const auto refresh = qScopeGuard([this] { DilListesiYenile(); });
+    setScreenCursor(Qt::ArrowCursor);
+    setMarquee(ProgressBar1, false);
+    ProgressBar1->setValue(0);
+    Button5->setEnabled(true);
+    const DownloadResult& result = thread->result();
+    if (!thread->escapedError().isEmpty()) {
+        showDownloadError(thread->escapedError());
+    } else if (result.ok) {
+        QApplication::beep();
+        setStatusText(FormatText(TranslateText(QStringLiteral("Successfully downloaded: %s")),
+                                 {TranslateText(thread->LanguageName)}));
+        m_context->setSettingsValue(settings::kTessdata, thread->LanguageName);
+    } else {
+        setStatusText(TranslateText(QStringLiteral("Download failed!")));
+        showDownloadError(result.error + QStringLiteral("\n\n") +
+                          result.lastRequestedUrl.toString());
+    }
+}
+
+void TAppForm::showDownloadError(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, TranslateText(QStringLiteral("ERROR")), message,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("DownloadErrorBox"));
+    box.exec();
 }
 
 } // namespace scrivo
