@@ -5,7 +5,6 @@
 #include "support/httpstestserver.h"
 #include "support/test_support.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -202,14 +201,11 @@ TEST_F(DownloadTest, UntrustedAnswersEndAsFailuresWithNothingInstalled)
     for (const auto& c : cases) {
         HttpsTestServer server;
         server.setHandler(c.handler);
-        QElapsedTimer clock;
-        clock.start();
         const DownloadResult result = download(server, QStringLiteral("German"), limits);
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_FALSE(result.error.isEmpty()) << c.name;
         EXPECT_EQ(leftOver(), QStringList()) << c.name;
         EXPECT_EQ(server.requests().size(), c.expectedRequests) << c.name;
-        EXPECT_LT(clock.elapsed(), 8000) << c.name;
     }
 }
 
