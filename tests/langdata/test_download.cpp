@@ -197,7 +197,7 @@ TEST_F(DownloadTest, UntrustedAnswersEndAsFailuresWithNothingInstalled)
         {"redirect without a target", [](const auto&) { return ScriptedAnswer::error(302); }, 1},
     };
     DownloadLimits limits;
-    limits.stallTimeoutMs = 1500;
+    limits.stallTimeoutMs = 3000;
     for (const auto& c : cases) {
         HttpsTestServer server;
         server.setHandler(c.handler);

@@ -207,6 +207,11 @@ bool Transfer::keepGoing()
         refuse(QStringLiteral("The download was cancelled."));
         return false;
     }
+    // Until the request is on its way, the connection time-out is in charge.
+    curl_off_t requestSent = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_PRETRANSFER_TIME_T, &requestSent);
+    if (requestSent == 0)
+        m_lastData = Clock::now();
     if (Clock::now() - m_lastData > std::chrono::milliseconds(m_limits.stallTimeoutMs)) {
         refuse(QStringLiteral("No data arrived for %1 seconds.")
                    .arg(double(m_limits.stallTimeoutMs) / 1000.0));

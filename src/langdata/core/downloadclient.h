@@ -14,7 +14,8 @@ inline constexpr qint64 kMaxLanguageFileBytes = qint64(1) << 30;
 
 struct DownloadLimits {
     int connectTimeoutMs = kDownloadConnectTimeoutMs;
-    // A run this long without a single byte arriving ends the download.
+    // A run this long without a single byte arriving, once the request is on
+    // its way, ends the download.
     int stallTimeoutMs = kDownloadReadTimeoutMs;
     int maxRedirects = 9;
     qint64 maxBytes = kMaxLanguageFileBytes;
