@@ -192,6 +192,8 @@ TEST_F(DownloadTest, UntrustedAnswersEndAsFailuresWithNothingInstalled)
          10},
         {"redirect to a file",
          [](const auto&) { return ScriptedAnswer::redirect("file:///etc/passwd"); }, 1},
+        {"redirect to plain http",
+         [](const auto&) { return ScriptedAnswer::redirect("http://127.0.0.1:9/German"); }, 1},
         {"redirect to another scheme",
          [](const auto&) { return ScriptedAnswer::redirect("ftp://127.0.0.1/German"); }, 1},
         {"redirect without a target", [](const auto&) { return ScriptedAnswer::error(302); }, 1},

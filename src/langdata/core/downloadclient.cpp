@@ -1,14 +1,13 @@
 #include "langdata/core/downloadclient.h"
 
+#include "common/core/curlsession.h"
+#include "common/core/error.h"
 #include "langdata/core/languagefilewriter.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QScopeGuard>
 #include <chrono>
 #include <curl/curl.h>
-#include <mutex>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 namespace scrivo
 {
@@ -17,142 +16,86 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool isRedirect(long status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == u"https" || scheme == u"http");
-}
-
-// One easy handle that asks for one address at a time and streams every
+// Asks for one address after the other through the application's one way to
+// the network (HTTPS only, verified, TLS 1.2 or newer) and streams every
 // non-redirect body into the writer.
 class Transfer
 {
 public:
     Transfer(LanguageFileWriter& writer, DownloadObserver& observer, const DownloadLimits& limits,
              const QString& extraCaFile)
-        : m_writer(writer), m_observer(observer), m_limits(limits),
-          m_caFile(QFile::encodeName(extraCaFile))
+        : m_writer(writer), m_observer(observer), m_limits(limits), m_caFile(extraCaFile)
     {
     }
-    ~Transfer()
-    {
-        if (m_curl)
-            curl_easy_cleanup(m_curl);
-    }
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
 
-    bool setUp();
-    CURLcode fetch(const QUrl& url);
-    long status() const;
-    QUrl redirectTarget() const;
-    QString failure(CURLcode code) const;
+    // Fails with the reason (a ScrivoError's text or the transfer's own).
+    bool fetch(const QUrl& url, QString& error);
+    long status() const { return m_status; }
+    const QUrl& redirectTarget() const { return m_redirect; }
 
 private:
+    void setUp(CurlSession& session);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
-    static size_t onBody(char* data, size_t size, size_t count, void* self);
     static int onTick(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-    static CURLcode onSslContext(CURL*, void* context, void* caFile);
-    size_t takeBody(const char* data, size_t size);
+    bool takeBody(const char* data, size_t size);
     bool keepGoing();
     // Ends the transfer from a callback with reason as its failure.
-    size_t refuse(const QString& reason);
+    bool refuse(const QString& reason);
 
     LanguageFileWriter& m_writer;
     DownloadObserver& m_observer;
     const DownloadLimits& m_limits;
-    QByteArray m_caFile;
+    QString m_caFile;
     CURL* m_curl = nullptr;
-    char m_errorBuffer[CURL_ERROR_SIZE] = {};
     QString m_abortReason;
     Clock::time_point m_lastData;
     bool m_chunked = false;
     bool m_encoded = false;
     qint64 m_received = 0;
+    long m_status = 0;
+    QUrl m_redirect;
 };
 
-bool Transfer::setUp()
+void Transfer::setUp(CurlSession& session)
 {
-    initCurlOnce();
-    m_curl = curl_easy_init();
-    if (!m_curl)
-        return false;
-    CURL* c = m_curl;
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects are followed here, one by one, so that each target is
-    // checked and reported before it is asked for.
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    session.setTimeouts(m_limits.connectTimeoutMs, 0);
+    session.setBodySink([this](const char* data, size_t size) { return takeBody(data, size); });
+    CURL* c = session.handle();
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!m_caFile.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &Transfer::onSslContext);
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, m_caFile.constData());
-    }
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.maxBytes));
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::onTick);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-    return true;
 }
 
-CURLcode Transfer::fetch(const QUrl& url)
+bool Transfer::fetch(const QUrl& url, QString& error)
 {
-    const QByteArray address = url.toEncoded();
-    curl_easy_setopt(m_curl, CURLOPT_URL, address.constData());
-    m_errorBuffer[0] = '\0';
-    m_lastData = Clock::now();
-    return curl_easy_perform(m_curl);
-}
-
-long Transfer::status() const
-{
-    long status = 0;
-    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
-    return status;
-}
-
-QUrl Transfer::redirectTarget() const
-{
-    const char* target = nullptr;
-    curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_URL, &target);
-    return target ? QUrl::fromEncoded(QByteArray(target), QUrl::StrictMode) : QUrl();
-}
-
-QString Transfer::failure(CURLcode code) const
-{
-    if (!m_abortReason.isEmpty())
-        return m_abortReason;
-    if (m_errorBuffer[0] != '\0')
-        return QString::fromUtf8(m_errorBuffer).trimmed();
-    return QString::fromUtf8(curl_easy_strerror(code));
-}
-
-size_t Transfer::refuse(const QString& reason)
-{
-    if (m_abortReason.isEmpty())
-        m_abortReason = reason;
-    return 0;
+    m_status = 0;
+    m_redirect = QUrl();
+    try {
+        CurlSession session(url, m_caFile);
+        m_curl = session.handle();
+        setUp(session);
+        m_lastData = Clock::now();
+        const auto forget = qScopeGuard([this] { m_curl = nullptr; });
+        session.perform();
+        m_status = session.statusCode();
+        const char* target = nullptr;
+        curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_URL, &target);
+        if (target)
+            m_redirect = QUrl::fromEncoded(QByteArray(target), QUrl::StrictMode);
+        return true;
+    } catch (const ScrivoError& failure) {
+        error = m_abortReason.isEmpty() ? failure.message() : m_abortReason;
+        return false;
+    }
 }
 
 size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self)
@@ -172,17 +115,14 @@ size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self)
     return size * count;
 }
 
-size_t Transfer::onBody(char* data, size_t size, size_t count, void* self)
-{
-    return static_cast<Transfer*>(self)->takeBody(data, size * count);
-}
-
-size_t Transfer::takeBody(const char* data, size_t size)
+bool Transfer::takeBody(const char* data, size_t size)
 {
     m_lastData = Clock::now();
+    long status = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
     // The bodies of redirects are not the file.
-    if (isRedirect(status()))
-        return size;
+    if (isRedirect(status))
+        return true;
     m_received += qint64(size);
     if (m_received > m_limits.maxBytes)
         return refuse(QStringLiteral("The answer is larger than any language file."));
@@ -193,7 +133,14 @@ size_t Transfer::takeBody(const char* data, size_t size)
     m_observer.progressed(HttpWork(m_received, length, m_chunked, m_encoded));
     if (m_observer.cancelRequested())
         return refuse(QStringLiteral("The download was cancelled."));
-    return size;
+    return true;
+}
+
+bool Transfer::refuse(const QString& reason)
+{
+    if (m_abortReason.isEmpty())
+        m_abortReason = reason;
+    return false;
 }
 
 int Transfer::onTick(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -203,31 +150,17 @@ int Transfer::onTick(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 bool Transfer::keepGoing()
 {
-    if (m_observer.cancelRequested()) {
-        refuse(QStringLiteral("The download was cancelled."));
-        return false;
-    }
+    if (m_observer.cancelRequested())
+        return refuse(QStringLiteral("The download was cancelled."));
     // Until the request is on its way, the connection time-out is in charge.
     curl_off_t requestSent = 0;
     curl_easy_getinfo(m_curl, CURLINFO_PRETRANSFER_TIME_T, &requestSent);
     if (requestSent == 0)
         m_lastData = Clock::now();
-    if (Clock::now() - m_lastData > std::chrono::milliseconds(m_limits.stallTimeoutMs)) {
-        refuse(QStringLiteral("No data arrived for %1 seconds.")
-                   .arg(double(m_limits.stallTimeoutMs) / 1000.0));
-        return false;
-    }
+    if (Clock::now() - m_lastData > std::chrono::milliseconds(m_limits.stallTimeoutMs))
+        return refuse(QStringLiteral("No data arrived for %1 seconds.")
+                          .arg(double(m_limits.stallTimeoutMs) / 1000.0));
     return true;
-}
-
-// The extra issuer is added to the store curl has already filled with the
-// system's, so both are trusted.
-CURLcode Transfer::onSslContext(CURL*, void* context, void* caFile)
-{
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    if (X509_STORE_load_file(store, static_cast<const char*>(caFile)) != 1)
-        return CURLE_SSL_CACERT_BADFILE;
-    return CURLE_OK;
 }
 
 DownloadResult failed(DownloadResult result, const QString& error)
@@ -252,20 +185,16 @@ DownloadResult DownloadLanguageFile(const QUrl& url, const QString& targetPath,
 {
     DownloadResult result;
     result.lastRequestedUrl = url;
-    if (!isWebAddress(url))
-        return failed(result, QStringLiteral("Only http and https addresses are fetched."));
     observer.addressRequested(url);
     LanguageFileWriter writer(targetPath);
     if (!writer.open())
         return failed(result, writer.error());
     Transfer transfer(writer, observer, limits, extraCaFile);
-    if (!transfer.setUp())
-        return failed(result, QStringLiteral("The network library could not be started."));
     QUrl current = url;
+    QString error;
     for (int redirects = 0;; ++redirects) {
-        const CURLcode code = transfer.fetch(current);
-        if (code != CURLE_OK)
-            return failed(result, transfer.failure(code));
+        if (!transfer.fetch(current, error))
+            return failed(result, error);
         if (!isRedirect(transfer.status()))
             break;
         const QUrl next = transfer.redirectTarget();
@@ -273,9 +202,6 @@ DownloadResult DownloadLanguageFile(const QUrl& url, const QString& targetPath,
             return failed(result, QStringLiteral("The server redirected to no usable address."));
         result.lastRequestedUrl = next;
         observer.addressRequested(next);
-        if (!isWebAddress(next))
-            return failed(result, QStringLiteral("A redirect to an address other than http or "
-                                                 "https was refused."));
         if (redirects >= limits.maxRedirects)
             return failed(result,
                           QStringLiteral("More than %1 redirects.").arg(limits.maxRedirects));

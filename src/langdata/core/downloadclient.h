@@ -55,14 +55,14 @@ struct DownloadResult {
     QUrl lastRequestedUrl;
 };
 
-// Fetches a recognition language file into targetPath over HTTPS (or HTTP
-// after a redirect) with TLS 1.2 or newer and verified certificates. The
-// system's trusted issuers are used, plus extraCaFile when it is not empty.
-// Redirects are followed only to http and https addresses, at most
-// limits.maxRedirects of them. The body streams into a new file beside the
-// target that is renamed into place only when the whole answer arrived and
-// looks like trained data; on any failure the target is untouched and the
-// new file is gone. Blocks until the end.
+// Fetches a recognition language file into targetPath through the
+// application's one way to the network (common/core/curlsession.h: HTTPS
+// only, TLS 1.2 or newer, certificates verified against the system's issuers
+// plus extraCaFile when it is not empty). Redirects are followed one by one,
+// at most limits.maxRedirects of them, and only to https addresses. The body
+// streams into a new file beside the target that is renamed into place only
+// when the whole answer arrived and looks like trained data; on any failure
+// the target is untouched and the new file is gone. Blocks until the end.
 DownloadResult DownloadLanguageFile(const QUrl& url, const QString& targetPath,
                                     const QString& extraCaFile, DownloadObserver& observer,
                                     const DownloadLimits& limits = {});
