@@ -1,6 +1,7 @@
 #include "app/core/settingkeys.h"
 #include "app/windowfixture.h"
 #include "common/scopedserver.h"
+#include "langdata/core/systemtraineddata.h"
 #include "langdatatestfiles.h"
 #include "support/httpstestserver.h"
 #include "support/test_support.h"
@@ -88,6 +89,26 @@ TEST_F(LanguageMenuTest, ALanguageOfThisComputerIsCopiedWithoutTheNetwork)
     EXPECT_EQ(setting(settings::kTessdata), QStringLiteral("German"));
     EXPECT_EQ(selectedLanguage(), QStringLiteral("German"));
     EXPECT_TRUE(button5()->isEnabled());
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+// The build installs Debian's tesseract-ocr-deu: picking German makes German
+// text readable at once, without the network.
+TEST_F(LanguageMenuTest, GermanFromThisComputersTesseractReadsGermanAtOnce)
+{
+    const QStringList system = SystemTrainedDataFolders();
+    if (FindSystemTrainedData(QStringLiteral("deu.traineddata"), system).isEmpty())
+        GTEST_SKIP() << "no deu.traineddata in this computer's Tesseract folders";
+    window->setSystemTrainedDataFolders(system);
+
+    pick("German1");
+    ASSERT_EQ(selectedLanguage(), QStringLiteral("German"));
+    window->DosyaAc(renderPicture(file(QStringLiteral("german.png")), {1400, 260},
+                                  {{QStringLiteral("Größe und Übung"), {60, 80}, 64}}));
+    runRecognition();
+
+    EXPECT_TRUE(editorText().contains(QStringLiteral("Größe"))) << editorText().toStdString();
+    EXPECT_TRUE(editorText().contains(QStringLiteral("Übung"))) << editorText().toStdString();
     EXPECT_EQ(server.connectionCount(), 0);
 }
 
