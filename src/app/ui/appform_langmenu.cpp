@@ -251,6 +251,7 @@ void TAppForm::DownloaderThreadTerminate()
     Button5->setEnabled(true);
     const DownloadResult& result = thread->result();
     if (!thread->escapedError().isEmpty()) {
+        setStatusText(TranslateText(QStringLiteral("Download failed!")));
         showDownloadError(thread->escapedError());
     } else if (result.ok) {
         QApplication::beep();
