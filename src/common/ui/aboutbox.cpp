@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace scrivo
 {
@@ -199,6 +200,15 @@ void TAboutBox::resizeEvent(QResizeEvent* event)
     centre(PanelEgg);
     if (!PanelEgg->isVisible())
         centre(Panel1);
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Another screen may have another resolution: the grid starts over.
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, &TAboutBox::restartBackground,
+                Qt::UniqueConnection);
 }
 
 void TAboutBox::BitBtn1Click()
