@@ -2,12 +2,17 @@
 // update check's menu item.
 #include "common/core/makerserver.h"
 #include "common/core/updatestore.h"
+#include "common/scopedserver.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/feedbackform.h"
+#include "common/ui/newversion.h"
+#include "support/httpstestserver.h"
 #include "support/urlcatcher.h"
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -67,6 +72,59 @@ TEST_F(WindowTest, WithoutAStoreTheCheckEndsQuietly)
     EXPECT_EQ(timer->interval(), 1000);
     ASSERT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 5000));
     EXPECT_FALSE(action(QStringLiteral("UpdateNotifications1"))->isEnabled());
+}
+
+// A server that names a newer version: the notice slides in, its link opens
+// the download page, and the menu item becomes usable.
+TEST_F(WindowTest, ANewerVersionOnTheServerBringsTheNotice)
+{
+    HttpsTestServer server;
+    server.answer("/php/check2.php",
+                  ScriptedAnswer::ok("<version>99.0</version>\r\n<url>https://d.example/get/</url>"
+                                     "\r\n\r\n<result>1</result>\r\n"));
+    ScopedServerConfig config(server.serverConf());
+    QTemporaryDir home;
+    configHome = home.path();
+    createWindow();
+    ScopedUrlCatcher catcher;
+
+    TNewVer* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (notice = window->findChild<TNewVer*>()) && notice->isVisible(); }, 20000));
+    EXPECT_EQ(server.requests().size(), 1);
+    QAction* item = action(QStringLiteral("UpdateNotifications1"));
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item->isChecked());
+    auto* link = notice->findChild<QLabel*>(QStringLiteral("Label2"));
+    EXPECT_EQ(link->text(), QStringLiteral("Click to download Scrivo 99.0"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://d.example/get/"))});
+
+    // Switched off, the next run asks nothing and shows the item unchecked.
+    item->trigger();
+    EXPECT_EQ(UpdateStore(UpdateStore::pathFor(configHome, QStringLiteral("BRINDLE"),
+                                               QStringLiteral("Scrivo")))
+                  .showUpdate(),
+              0);
+    createWindow();
+    item = action(QStringLiteral("UpdateNotifications1"));
+    ASSERT_TRUE(QTest::qWaitFor([item] { return item->isEnabled(); }, 20000));
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+// No server at the address: the check ends without a word.
+TEST_F(WindowTest, WithoutANetworkNothingIsShown)
+{
+    ScopedServerConfig config("host=127.0.0.1\nport=1\n");
+    QTemporaryDir home;
+    configHome = home.path();
+    createWindow();
+    auto* timer = child<QTimer>(QStringLiteral("TimerChecker"));
+    ASSERT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 20000));
+    EXPECT_EQ(window->findChild<TNewVer*>(), nullptr);
+    EXPECT_FALSE(action(QStringLiteral("UpdateNotifications1"))->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
