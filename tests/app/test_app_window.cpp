@@ -174,11 +174,12 @@ TEST_F(WindowTest, StartState)
     EXPECT_TRUE(action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->isChecked());
     EXPECT_TRUE(action(QStringLiteral("PDFium1"))->isChecked());
     // Features of later releases are present but cannot be used yet.
-    for (const char* name : {"ExtractPDFFiles1", "RefreshScannerList1"})
-        EXPECT_FALSE(action(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_FALSE(action(QStringLiteral("ExtractPDFFiles1"))->isEnabled());
     // Usable once the update check has read its store.
     EXPECT_FALSE(action(QStringLiteral("UpdateNotifications1"))->isEnabled());
+    // The tests' SANE configuration has no scanners.
     EXPECT_FALSE(toolButton(QStringLiteral("ButtonScan"))->isEnabled());
+    EXPECT_TRUE(action(QStringLiteral("RefreshScannerList1"))->isEnabled());
     EXPECT_TRUE(toolButton(QStringLiteral("Button5"))->isEnabled());
     auto* combo = child<QComboBox>(QStringLiteral("ComboBox1"));
     ASSERT_EQ(combo->count(), 1);

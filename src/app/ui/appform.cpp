@@ -95,6 +95,7 @@ void TAppForm::FormCreate()
     DilListesiYenile();
     FitButtonCaptionToWidth(ButtonStart, 10, 6);
     layOutBottomRow();
+    createScanner();
 
     // Key preview: the window sees key presses before the focused control.
     qApp->installEventFilter(this);
@@ -161,8 +162,7 @@ QWidget* TAppForm::createTopRow()
 
     ButtonScan = commandButton(Panel2, QStringLiteral("ButtonScan"),
                                TranslateText(QStringLiteral("Scan")), QStringLiteral("scanner"));
-    // Scanner support comes with its own release; until then the button
-    // shows but cannot be used.
+    // Enabled once the scanner list, made off this thread, holds a device.
     ButtonScan->setEnabled(false);
     connect(ButtonScan, &QToolButton::clicked, this, &TAppForm::ButtonScanClick);
 

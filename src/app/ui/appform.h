@@ -2,6 +2,7 @@
 
 #include "app/core/startup.h"
 #include "common/ui/buttonmenu.h"
+#include "image/core/scan/scanoption.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -32,6 +33,8 @@ class ImageView;
 class LanguageCatalogue;
 class MemoEditor;
 class PageControl;
+class ScanDialog;
+class Scanner;
 class SelectionFrame;
 class SettingsAccess;
 class TChecker;
@@ -82,6 +85,9 @@ public:
     void LoadImageDownscaled(const QString& path, ImageView* view, int limitW, int limitH);
     // Rebuilds the language drop-down from the trained-data folder.
     void DilListesiYenile();
+    // How many scanner lists have arrived (the first comes after start-up,
+    // off the user-interface thread).
+    int ScannerListsBuilt() const { return m_scannerListsBuilt; }
 
     // Installs the recognition language langname (its English name) whose
     // code file is urlfile: reports it when it is already there, copies it
@@ -112,6 +118,8 @@ public slots:
     void FlipHorizontal1Click();
     void ButtonSaveClick();
     void ButtonScanClick();
+    void ScannerClick(QAction* sender);
+    void RefreshScannerList1Click();
     void Button5Click();
     void SaveImage1Click();
     void PageControl1Change();
@@ -189,6 +197,14 @@ private:
     void setMemoText(const QString& text);
     void runImageCommand(ImageCommand command);
 
+    // Scanning
+    void createScanner();
+    void BuildScannerMenu(const ScannerDevices& devices);
+    void scannerOpened(const QString& deviceName, const ScanOptions& options);
+    void scannerFailed(const QString& deviceName, const QString& reason);
+    void rememberScannerValues(const QString& deviceName, const RememberedValues& values);
+    void ScannerAcquire(const QImage& picture);
+
     // Run controller
     void startRun();
     QImage handOffBitmap() const;
@@ -227,6 +243,13 @@ private:
     std::optional<QStringList> m_systemTrainedDataFolders;
     QString m_elapsedText;
     QImage m_engineInputImage;
+
+    // Scanners
+    Scanner* m_scanner = nullptr;
+    ScannerDevices m_scanners;
+    ScannerDevice m_openingScanner;
+    QPointer<ScanDialog> m_scanDialog;
+    int m_scannerListsBuilt = 0;
 
     // Selection state
     bool m_dragging = false;

@@ -189,10 +189,9 @@ void TAppForm::createSettingsMenu()
     ReadSingleBlock1->setChecked(true);
     menu->addSeparator();
 
-    // Scanner support arrives with its own release.
-    addItem(menu, QStringLiteral("RefreshScannerList1"),
-            TranslateText(QStringLiteral("Refresh Scanner List")))
-        ->setEnabled(false);
+    connect(addItem(menu, QStringLiteral("RefreshScannerList1"),
+                    TranslateText(QStringLiteral("Refresh Scanner List"))),
+            &QAction::triggered, this, &TAppForm::RefreshScannerList1Click);
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("ResettoDefaults1"),
                     TranslateText(QStringLiteral("Reset to Defaults..."))),

@@ -1,0 +1,192 @@
+// Scanning from the main window: the Scan button's menu, the device's
+// dialog and the scanned page, with SANE's test backend as the scanners.
+#include "../app/windowfixture.h"
+#include "image/core/scan/scanner.h"
+#include "image/sanetestdevices.h"
+#include "image/ui/scandialog.h"
+#include "support/test_support.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace scrivo::test
+{
+namespace
+{
+
+using namespace Qt::StringLiterals;
+
+constexpr int kWaitMs = 20000;
+
+class ScanWindowTest : public WindowTest
+{
+protected:
+    // The fixture's first window already starts SANE, which reads its
+    // configuration folder once per process.
+    void SetUp() override
+    {
+        configureSaneTestDevices(0);
+        WindowTest::SetUp();
+    }
+
+    // The window lists the scanners at start, off this thread; waits for it.
+    void createWindowWith(int devices, const QStringList& lines = {})
+    {
+        configureSaneTestDevices(devices, lines);
+        createWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->ScannerListsBuilt() > 0; }, kWaitMs));
+    }
+
+    QMenu* scannerMenu() const { return child<QMenu>(u"PopupMenuScanners"_s); }
+
+    // Picks the scanner from the menu and waits for its dialog.
+    ScanDialog* openScanner(int number)
+    {
+        scannerMenu()->actions().at(number)->trigger();
+        ScanDialog* dialog = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = window->findChild<ScanDialog*>(u"ScanDialog"_s);
+                return dialog && dialog->isVisible();
+            },
+            kWaitMs);
+        return shown ? dialog : nullptr;
+    }
+
+    static QPushButton* button(ScanDialog* dialog, const QString& name)
+    {
+        return dialog->findChild<QPushButton*>(name);
+    }
+
+    // Sets an option in the dialog as the user does and waits until the
+    // device has taken it.
+    static void choose(ScanDialog* dialog, const QString& name, const QString& text)
+    {
+        auto* combo = dialog->findChild<QComboBox*>(name);
+        ASSERT_NE(combo, nullptr) << name.toStdString();
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return findOption(dialog->options(), name)->value.toString() == text; },
+            kWaitMs));
+    }
+
+    bool dialogClosed() const { return !window->findChild<ScanDialog*>(u"ScanDialog"_s); }
+};
+
+TEST_F(ScanWindowTest, MenuListsEveryScannerByProductNameInOrder)
+{
+    createWindowWith(2);
+    EXPECT_TRUE(toolButton(u"ButtonScan"_s)->isEnabled());
+    const QList<QAction*> items = scannerMenu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(items[i]->text(), u"Noname frontend-tester"_s);
+        EXPECT_EQ(items[i]->data().toInt(), i);
+    }
+}
+
+TEST_F(ScanWindowTest, NoScannerDisablesScanUntilARefreshFindsOne)
+{
+    createWindowWith(0);
+    EXPECT_FALSE(toolButton(u"ButtonScan"_s)->isEnabled());
+    EXPECT_TRUE(scannerMenu()->actions().isEmpty());
+
+    configureSaneTestDevices(1);
+    action(u"RefreshScannerList1"_s)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ScannerListsBuilt() == 2; }, kWaitMs));
+    EXPECT_TRUE(toolButton(u"ButtonScan"_s)->isEnabled());
+    EXPECT_EQ(scannerMenu()->actions().size(), 1);
+
+    configureSaneTestDevices(0);
+    action(u"RefreshScannerList1"_s)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ScannerListsBuilt() == 3; }, kWaitMs));
+    EXPECT_FALSE(toolButton(u"ButtonScan"_s)->isEnabled());
+}
+
+TEST_F(ScanWindowTest, DialogShowsTheRangeAndTheScanFollowsTheChangedValues)
+{
+    createWindowWith(1, {u"test-picture \"Solid white\""_s});
+    shape()->setGeometry(10, 10, 40, 40);
+    shape()->show();
+    ScanDialog* dialog = openScanner(0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), u"Noname frontend-tester"_s);
+
+    auto* resolution = dialog->findChild<QDoubleSpinBox*>(u"resolution"_s);
+    ASSERT_NE(resolution, nullptr);
+    EXPECT_EQ(resolution->minimum(), 1);
+    EXPECT_EQ(resolution->maximum(), 1200);
+    EXPECT_EQ(resolution->suffix(), u" dpi"_s);
+    EXPECT_EQ(resolution->value(), 254);
+    resolution->setValue(127);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return findOption(dialog->options(), u"resolution"_s)->value.toInt() == 127; },
+        kWaitMs));
+    choose(dialog, u"mode"_s, u"Color"_s);
+
+    button(dialog, u"ButtonDialogScan"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogClosed(); }, kWaitMs));
+    EXPECT_EQ(view()->picture().size(), QSize(50, 100));
+    EXPECT_EQ(view()->picture().pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_TRUE(startButton()->isEnabled());
+    EXPECT_EQ(pages()->currentIndex(), 0);
+    EXPECT_TRUE(shape()->isVisible()) << "the region frame stays over the new page";
+    EXPECT_EQ(window->statusText(), QString());
+
+    // The values come back the next time, from the settings file.
+    createWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ScannerListsBuilt() > 0; }, kWaitMs));
+    dialog = openScanner(0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QDoubleSpinBox*>(u"resolution"_s)->value(), 127);
+    EXPECT_EQ(dialog->findChild<QComboBox*>(u"mode"_s)->currentText(), u"Color"_s);
+    button(dialog, u"ButtonDialogCancel"_s)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogClosed(); }, kWaitMs));
+}
+
+TEST_F(ScanWindowTest, CancelDuringAScanLeavesTheWindowAsItWas)
+{
+    // 1.3 MB in 64 KB pieces, 100 ms apart.
+    createWindowWith(1, {u"mode Color"_s, u"resolution 1200"_s, u"read-delay true"_s,
+                         u"read-delay-duration 100000"_s});
+    ScanDialog* dialog = openScanner(0);
+    ASSERT_NE(dialog, nullptr);
+    auto* progress = dialog->findChild<QProgressBar*>(u"ProgressBarScan"_s);
+    QPushButton* scan = button(dialog, u"ButtonDialogScan"_s);
+    scan->click();
+    EXPECT_FALSE(scan->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() > 0; }, kWaitMs));
+    button(dialog, u"ButtonDialogCancel"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan->isEnabled(); }, kWaitMs));
+    QTest::qWait(300); // nothing arrives after the cancel
+    EXPECT_FALSE(view()->hasPicture());
+    EXPECT_FALSE(startButton()->isEnabled());
+    EXPECT_EQ(window->statusText(), QString());
+    EXPECT_FALSE(dialogClosed()) << "a cancelled scan keeps the dialog";
+    button(dialog, u"ButtonDialogCancel"_s)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogClosed(); }, kWaitMs));
+}
+
+TEST_F(ScanWindowTest, DeviceErrorIsReportedInTheStatusBar)
+{
+    createWindowWith(1, {u"read-status-code \"SANE_STATUS_JAMMED\""_s});
+    ScanDialog* dialog = openScanner(0);
+    ASSERT_NE(dialog, nullptr);
+    button(dialog, u"ButtonDialogScan"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->statusText().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(window->statusText(), u"Scanning failed: Document feeder jammed"_s);
+    EXPECT_FALSE(view()->hasPicture());
+    EXPECT_FALSE(startButton()->isEnabled());
+}
+
+} // namespace
+} // namespace scrivo::test
