@@ -6,11 +6,15 @@
 #include "image/ui/scandialog.h"
 #include "support/test_support.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -151,6 +155,37 @@ TEST_F(ScanWindowTest, DialogShowsTheRangeAndTheScanFollowsTheChangedValues)
     EXPECT_EQ(dialog->findChild<QComboBox*>(u"mode"_s)->currentText(), u"Color"_s);
     button(dialog, u"ButtonDialogCancel"_s)->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogClosed(); }, kWaitMs));
+}
+
+TEST_F(ScanWindowTest, EveryKindOfOptionGetsItsWidgetWithinTheDialogsWidth)
+{
+    createWindowWith(1, {u"enable-test-options true"_s});
+    ScanDialog* dialog = openScanner(0);
+    ASSERT_NE(dialog, nullptr);
+    auto* check = dialog->findChild<QCheckBox*>(u"bool-soft-select-soft-detect"_s);
+    auto* words = dialog->findChild<QComboBox*>(u"int-constraint-word-list"_s);
+    auto* range = dialog->findChild<QDoubleSpinBox*>(u"int-constraint-range"_s);
+    auto* text = dialog->findChild<QLineEdit*>(u"string"_s);
+    auto* longList = dialog->findChild<QComboBox*>(u"string-constraint-string-list"_s);
+    ASSERT_TRUE(check && words && range && text && longList);
+    EXPECT_EQ(words->currentText(), u"42 bit"_s);
+    EXPECT_EQ(range->singleStep(), 2);
+    EXPECT_NE(dialog->findChild<QSlider*>(u"int-constraint-rangeSlider"_s), nullptr);
+    EXPECT_TRUE(text->text().startsWith(u"This is the contents"_s));
+    EXPECT_NE(dialog->findChild<QPushButton*>(u"button"_s), nullptr);
+    // Arrays and values the program cannot set get no widget.
+    EXPECT_EQ(dialog->findChild<QWidget*>(u"gamma-table"_s), nullptr);
+    EXPECT_EQ(dialog->findChild<QWidget*>(u"bool-hard-select"_s), nullptr);
+    // A very long list entry does not widen the dialog beyond its view.
+    auto* scroll = dialog->findChild<QScrollArea*>();
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+
+    check->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return findOption(dialog->options(), u"bool-soft-select-soft-detect"_s)->value == true;
+        },
+        kWaitMs));
 }
 
 TEST_F(ScanWindowTest, CancelDuringAScanLeavesTheWindowAsItWas)

@@ -47,6 +47,7 @@ ScanDialog::ScanDialog(Scanner& scanner, const QString& title, const ScanOptions
 
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("LabelScanStatus"));
     m_status->setWordWrap(true);
@@ -77,7 +78,7 @@ ScanDialog::ScanDialog(Scanner& scanner, const QString& title, const ScanOptions
     connect(&m_scanner, &Scanner::scanFinished, this, &ScanDialog::scanFinished);
 
     buildForm();
-    resize(480, 560);
+    resize(560, 600);
 }
 
 void ScanDialog::buildForm()

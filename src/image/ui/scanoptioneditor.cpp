@@ -51,6 +51,9 @@ QString numberText(const ScanOption& o, double v)
 QWidget* comboEditor(const ScanOption& o, QWidget* parent, const OptionCommit& commit)
 {
     auto* combo = new QComboBox(parent);
+    // Long values are elided rather than widening the dialog.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
     if (o.constraint == Constraint::StringList) {
         for (const QString& s : o.strings)
             combo->addItem(s, s);
@@ -69,6 +72,9 @@ QDoubleSpinBox* spinBox(const ScanOption& o, QWidget* parent)
 {
     auto* spin = new QDoubleSpinBox(parent);
     spin->setKeyboardTracking(false); // commit on Enter, focus change or arrow
+    // A spin box asks for the width of its longest value; a free 32-bit
+    // number would make the dialog wider than the screen.
+    spin->setMinimumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("0000000.00 mm")));
     spin->setSuffix(unitSuffix(o.unit));
     if (o.kind == Kind::Int) {
         spin->setDecimals(0);
