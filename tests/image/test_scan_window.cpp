@@ -188,6 +188,19 @@ TEST_F(ScanWindowTest, EveryKindOfOptionGetsItsWidgetWithinTheDialogsWidth)
         kWaitMs));
 }
 
+TEST_F(ScanWindowTest, PickingTheScannerTwiceInARowOpensOneWorkingDialog)
+{
+    createWindowWith(2);
+    scannerMenu()->actions().at(1)->trigger();
+    ScanDialog* dialog = openScanner(0);
+    ASSERT_NE(dialog, nullptr);
+    QTest::qWait(200);
+    EXPECT_EQ(window->findChildren<ScanDialog*>().size(), 1);
+    button(dialog, u"ButtonDialogScan"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogClosed(); }, kWaitMs));
+    EXPECT_EQ(view()->picture().size(), QSize(100, 200));
+}
+
 TEST_F(ScanWindowTest, CancelDuringAScanLeavesTheWindowAsItWas)
 {
     // 1.3 MB in 64 KB pieces, 100 ms apart.
@@ -221,6 +234,13 @@ TEST_F(ScanWindowTest, DeviceErrorIsReportedInTheStatusBar)
     EXPECT_EQ(window->statusText(), u"Scanning failed: Document feeder jammed"_s);
     EXPECT_FALSE(view()->hasPicture());
     EXPECT_FALSE(startButton()->isEnabled());
+
+    // Cleared, the next scan brings its page and the failure text goes.
+    choose(dialog, u"read-return-value"_s, u"Default"_s);
+    button(dialog, u"ButtonDialogScan"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogClosed(); }, kWaitMs));
+    EXPECT_TRUE(view()->hasPicture());
+    EXPECT_EQ(window->statusText(), QString());
 }
 
 } // namespace

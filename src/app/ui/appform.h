@@ -202,6 +202,7 @@ private:
     void BuildScannerMenu(const ScannerDevices& devices);
     void scannerOpened(const QString& deviceName, const ScanOptions& options);
     void scannerFailed(const QString& deviceName, const QString& reason);
+    void showScanFailure(const QString& message);
     void rememberScannerValues(const QString& deviceName, const RememberedValues& values);
     void ScannerAcquire(const QImage& picture);
 
@@ -250,6 +251,7 @@ private:
     ScannerDevice m_openingScanner;
     QPointer<ScanDialog> m_scanDialog;
     int m_scannerListsBuilt = 0;
+    QString m_scanFailure; // the status text of the last failed open or scan
 
     // Selection state
     bool m_dragging = false;

@@ -67,10 +67,10 @@ void TAppForm::ScannerClick(QAction* sender)
 
 void TAppForm::scannerOpened(const QString& deviceName, const ScanOptions& options)
 {
-    if (deviceName != m_openingScanner.name || m_scanDialog) {
-        m_scanner->closeDevice();
+    // An answer to an earlier pick (the user chose twice in a row): the
+    // scanner keeps the device of the latest pick open, which gets a dialog.
+    if (deviceName != m_openingScanner.name || m_scanDialog)
         return;
-    }
     auto* dialog = new ScanDialog(*m_scanner, m_openingScanner.productName(), options, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_scanDialog = dialog;
@@ -79,7 +79,7 @@ void TAppForm::scannerOpened(const QString& deviceName, const ScanOptions& optio
                 rememberScannerValues(deviceName, values);
             });
     connect(dialog, &ScanDialog::pictureScanned, this, &TAppForm::ScannerAcquire);
-    connect(dialog, &ScanDialog::scanFailed, this, &TAppForm::setStatusText);
+    connect(dialog, &ScanDialog::scanFailed, this, &TAppForm::showScanFailure);
     connect(dialog, &QDialog::finished, m_scanner, &Scanner::closeDevice);
     dialog->open();
 }
@@ -88,8 +88,14 @@ void TAppForm::scannerFailed(const QString& deviceName, const QString& reason)
 {
     if (deviceName != m_openingScanner.name)
         return;
-    setStatusText(FormatText(TranslateText(QStringLiteral("The scanner could not be opened: %s")),
-                             {TranslateText(reason)}));
+    showScanFailure(FormatText(TranslateText(QStringLiteral("The scanner could not be opened: %s")),
+                               {TranslateText(reason)}));
+}
+
+void TAppForm::showScanFailure(const QString& message)
+{
+    m_scanFailure = message;
+    setStatusText(message);
 }
 
 void TAppForm::rememberScannerValues(const QString& deviceName, const RememberedValues& values)
@@ -107,6 +113,10 @@ void TAppForm::ScannerAcquire(const QImage& picture)
 {
     // Full size (the downscale option is for files), the region frame stays.
     Image1->setPicture(picture);
+    // An earlier failure must not stand beside the page that did arrive.
+    if (!m_scanFailure.isEmpty() && statusText() == m_scanFailure)
+        setStatusText(QString());
+    m_scanFailure.clear();
     ButtonStart->setEnabled(true);
     showImagePage();
 }
