@@ -15,8 +15,9 @@ PACKAGES=(
   # OCR engine and image library, trained data
   libtesseract-dev libleptonica-dev
   tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr-deu tesseract-ocr-fra
-  # PDF tools (tests extract text from exported PDFs), documents
-  poppler-utils libpoppler-qt6-dev libzip-dev
+  # PDF tools (the external page engine; tests extract text from exported
+  # PDFs and encrypt fixtures), documents
+  poppler-utils libpoppler-qt6-dev qpdf libzip-dev
   # network
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   # scanner

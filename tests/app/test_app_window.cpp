@@ -41,17 +41,6 @@ void setClipboard(const QImage& image, const QStringList& files)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void dropFiles(QWidget* target, const QList<QUrl>& urls)
-{
-    QMimeData data;
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
 QByteArray writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile out(path);
@@ -173,8 +162,7 @@ TEST_F(WindowTest, StartState)
     EXPECT_TRUE(action(QStringLiteral("ReadSingleBlock1"))->isChecked());
     EXPECT_TRUE(action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->isChecked());
     EXPECT_TRUE(action(QStringLiteral("PDFium1"))->isChecked());
-    // Features of later releases are present but cannot be used yet.
-    EXPECT_FALSE(action(QStringLiteral("ExtractPDFFiles1"))->isEnabled());
+    EXPECT_TRUE(action(QStringLiteral("ExtractPDFFiles1"))->isEnabled());
     // Usable once the update check has read its store.
     EXPECT_FALSE(action(QStringLiteral("UpdateNotifications1"))->isEnabled());
     // The tests' SANE configuration has no scanners.
@@ -257,14 +245,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowDownscale,
                                            DownscaleCase{{3000, 1001}, true, {2000, 667}},
                                            DownscaleCase{{4000, 1003}, false, {4000, 1003}}));
 
-TEST_F(WindowTest, PdfIsNotOpenedAndNothingChanges)
+TEST_F(WindowTest, PdfOpensABatchWindowAndThePictureStays)
 {
     window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
     const QImage before = view()->picture();
-    ModalCloser closer;
     window->DosyaAc(file(QStringLiteral("REPORT.PDF")));
-    ASSERT_EQ(closer.texts.size(), 1);
-    EXPECT_TRUE(closer.texts.first().contains(QStringLiteral("PDF")));
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("FormPDF")).size(), 1);
     EXPECT_EQ(view()->picture(), before);
 }
 

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -42,6 +44,17 @@ QString renderBlock(const QString& path, QSize size)
     QPainter(&image).fillRect(QRect(QPoint(0, 0), size / 2), Qt::black);
     EXPECT_TRUE(image.save(path)) << path.toStdString();
     return path;
+}
+
+void dropFiles(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
 }
 
 ModalCloser::ModalCloser()

@@ -29,6 +29,9 @@ QString renderPicture(const QString& path, QSize size, const QList<TextLine>& li
 // A plain picture with a dark block in its top-left quarter.
 QString renderBlock(const QString& path, QSize size);
 
+// Drags the files over target and drops them there, as the desktop does.
+void dropFiles(QWidget* target, const QList<QUrl>& urls);
+
 // Accepts every modal message box that opens while it lives and keeps
 // their texts.
 class ModalCloser : public QObject

@@ -20,6 +20,7 @@ inline const QString kShowErrorDetails = QStringLiteral("ShowErrorDetails");
 inline const QString kPdfEngine = QStringLiteral("PdfEngine");
 inline const QString kLanguageFile = QStringLiteral("LanguageFile");
 inline const QString kInitialDir = QStringLiteral("InitialDir");
+inline const QString kPdfDpi = QStringLiteral("PdfDpi");
 
 inline const QString kOn = QStringLiteral("ON");
 inline const QString kOff = QStringLiteral("OFF");
@@ -44,6 +45,15 @@ inline QString onOff(bool on)
 inline QString pdfEngineFrom(const QString& value)
 {
     return value == kXpdf ? kXpdf : kPdfium;
+}
+
+// PDF pages are drawn at 72, 150 or 300 pixels per inch; any other value
+// means 300.
+inline int pdfDpiFrom(const QString& value)
+{
+    if (value == QStringLiteral("72") || value == QStringLiteral("150"))
+        return value.toInt();
+    return 300;
 }
 
 } // namespace settings

@@ -341,11 +341,6 @@ void TAppForm::PDFium1Click()
     m_context->setSettingsValue(settings::kPdfEngine, settings::kPdfium);
 }
 
-void TAppForm::Xpdf1Click()
-{
-    m_context->setSettingsValue(settings::kPdfEngine, settings::kXpdf);
-}
-
 void TAppForm::ResettoDefaults1Click()
 {
     if (!ShowConfirmDialog(this, TranslateText(QStringLiteral("Restart Application?")),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/startup.h"
+#include "batch/ui/batchhost.h"
 #include "common/ui/buttonmenu.h"
 #include "image/core/scan/scanoption.h"
 
@@ -39,6 +40,7 @@ class SelectionFrame;
 class SettingsAccess;
 class TChecker;
 class TDownloaderThread;
+class TFormPDF;
 class TTesseractOCR4;
 enum class ImageCommand;
 
@@ -54,7 +56,7 @@ struct RunFlags {
 // The main window. It owns the process-wide start-up context (data folder,
 // settings store), the working image, the editor with the recognised text,
 // the engine of the current run and the run flags.
-class TAppForm : public QMainWindow
+class TAppForm : public QMainWindow, public BatchHost
 {
     Q_OBJECT
 public:
@@ -97,6 +99,26 @@ public:
     // The folders the copy from this computer looks in (tests use their own).
     void setSystemTrainedDataFolders(const QStringList& folders);
 
+    // The batch window and what it asks of this window.
+    TFormPDF* openBatchWindow();
+    QString lastRunText() const override { return m_lastRunText; }
+    PdfEngineSettings pdfEngineSettings() const override;
+    QString batchDataFolder() const override;
+    QIcon batchIcon(const QString& imageName) const override;
+    void clearForBatch() override { Clear1Click(); }
+    void beginBatchRecognition() override;
+    void openBatchPage(const QString& path) override { DosyaAc(path); }
+    void startBatchRecognition() override { startRun(); }
+    void deliverBatchText(const QString& text) override;
+    bool ocrRunning() const override { return m_runFlags.OcrRunning; }
+    bool batchCancelRequested() const override { return m_runFlags.BatchCancelRequested; }
+    void setBatchCancelRequested(bool requested) override
+    {
+        m_runFlags.BatchCancelRequested = requested;
+    }
+    bool batchRunning() const override { return m_runFlags.BatchRunning; }
+    void setBatchRunning(bool running) override { m_runFlags.BatchRunning = running; }
+
 public slots:
     // File menu and top row
     void Clear1Click();
@@ -129,6 +151,8 @@ public slots:
     void ResettoDefaults1Click();
     void PDFium1Click();
     void Xpdf1Click();
+    void PdfDpiClick(int dpi);
+    void ExtractPDFFiles1Click();
     void Language1Click();
     // Help menu and the update check
     void Help2Click();
@@ -175,6 +199,7 @@ private:
     void createHelpMenu();
     void createPopupMenus();
     void createLanguageMenu();
+    void createPdfMenu(QMenu* settingsMenu);
     void connectSaveCommands(const QList<QAction*>& popupItems, const QList<QAction*>& fileItems);
     void connectSearchCommand(QAction* search);
     void createDialogs();
@@ -243,6 +268,8 @@ private:
     QPointer<TDownloaderThread> m_downloader;
     std::optional<QStringList> m_systemTrainedDataFolders;
     QString m_elapsedText;
+    // What the most recent run itself read (empty when it did not finish).
+    QString m_lastRunText;
     QImage m_engineInputImage;
 
     // Scanners
@@ -296,6 +323,7 @@ private:
     QAction* ShowErrorDetails1 = nullptr;
     QAction* PDFium1 = nullptr;
     QAction* Xpdf1 = nullptr;
+    QList<QAction*> m_pdfDpiItems;
     QAction* Auto1 = nullptr;
     QAction* esseract1 = nullptr;
     QAction* LSTM1 = nullptr;

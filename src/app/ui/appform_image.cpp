@@ -4,6 +4,7 @@
 #include "app/ui/appform.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/screencursor.h"
+#include "batch/ui/pdfform.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "image/core/imagecommand.h"
@@ -31,11 +32,8 @@ namespace scrivo
 void TAppForm::DosyaAc(const QString& dosyaadi)
 {
     if (lowerExtension(dosyaadi) == QStringLiteral(".pdf")) {
-        // PDF pages are read by the batch window, which comes with its own
-        // release; until then the picture and the window stay as they are.
-        QMessageBox::information(
-            this, TranslateText(QStringLiteral("WARNING")),
-            TranslateText(QStringLiteral("Reading PDF files is not available yet.")));
+        // PDF pages are read by the batch window; the picture stays.
+        openBatchWindow()->DosyaEkle(dosyaadi);
         return;
     }
     if (AutomaticallyDownscaleLargeImages1->isChecked()) {

@@ -1,4 +1,5 @@
 // The main window's menus, popup menus and dialogs.
+#include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/themeicons.h"
@@ -66,10 +67,9 @@ void TAppForm::createFileMenu()
     connect(addItem(menu, QStringLiteral("LoadImageFile1"),
                     TranslateText(QStringLiteral("Load File...")), QStringLiteral("folder48")),
             &QAction::triggered, this, &TAppForm::LoadImageFile1Click);
-    // Multi-file input arrives with the batch window.
-    addItem(menu, QStringLiteral("ExtractPDFFiles1"),
-            TranslateText(QStringLiteral("Load Multiple Files...")))
-        ->setEnabled(false);
+    connect(addItem(menu, QStringLiteral("ExtractPDFFiles1"),
+                    TranslateText(QStringLiteral("Load Multiple Files..."))),
+            &QAction::triggered, this, &TAppForm::ExtractPDFFiles1Click);
     menu->addSeparator();
     SaveasText2 =
         addItem(menu, QStringLiteral("SaveasText2"),
@@ -156,14 +156,7 @@ void TAppForm::createSettingsMenu()
     connect(ShowErrorDetails1, &QAction::triggered, this, &TAppForm::ShowErrorDetails1Click);
     menu->addSeparator();
 
-    QMenu* pdfEngine =
-        namedMenu(menu, QStringLiteral("PDFEngine1"), TranslateText(QStringLiteral("PDF Engine")));
-    menu->addMenu(pdfEngine);
-    PDFium1 = addItem(pdfEngine, QStringLiteral("PDFium1"), QStringLiteral("PDFium"));
-    Xpdf1 = addItem(pdfEngine, QStringLiteral("Xpdf1"), QStringLiteral("Xpdf"));
-    radioGroup(pdfEngine, {PDFium1, Xpdf1});
-    connect(PDFium1, &QAction::triggered, this, &TAppForm::PDFium1Click);
-    connect(Xpdf1, &QAction::triggered, this, &TAppForm::Xpdf1Click);
+    createPdfMenu(menu);
 
     QMenu* ocrEngine =
         namedMenu(menu, QStringLiteral("OCREngine1"), TranslateText(QStringLiteral("OCR Engine")));
@@ -196,6 +189,35 @@ void TAppForm::createSettingsMenu()
     connect(addItem(menu, QStringLiteral("ResettoDefaults1"),
                     TranslateText(QStringLiteral("Reset to Defaults..."))),
             &QAction::triggered, this, &TAppForm::ResettoDefaults1Click);
+}
+
+// The built-in engine is Poppler; its item keeps the name (and the stored
+// value) it always had.
+void TAppForm::createPdfMenu(QMenu* settingsMenu)
+{
+    QMenu* pdfEngine = namedMenu(settingsMenu, QStringLiteral("PDFEngine1"),
+                                 TranslateText(QStringLiteral("PDF Engine")));
+    settingsMenu->addMenu(pdfEngine);
+    PDFium1 = addItem(pdfEngine, QStringLiteral("PDFium1"), QStringLiteral("Poppler"));
+    Xpdf1 = addItem(pdfEngine, QStringLiteral("Xpdf1"), QStringLiteral("Xpdf"));
+    radioGroup(pdfEngine, {PDFium1, Xpdf1});
+    connect(PDFium1, &QAction::triggered, this, &TAppForm::PDFium1Click);
+    connect(Xpdf1, &QAction::triggered, this, &TAppForm::Xpdf1Click);
+    pdfEngine->addSeparator();
+    QMenu* resolution = namedMenu(pdfEngine, QStringLiteral("PDFResolution1"),
+                                  TranslateText(QStringLiteral("PDF Resolution")));
+    pdfEngine->addMenu(resolution);
+    const auto dpiItem = [this, resolution](int dpi) {
+        QAction* item = addItem(resolution, QStringLiteral("PdfDpi%1").arg(dpi),
+                                QStringLiteral("%1 dpi").arg(dpi));
+        connect(item, &QAction::triggered, this, [this, dpi] { PdfDpiClick(dpi); });
+        m_pdfDpiItems << item;
+        return item;
+    };
+    radioGroup(resolution, {dpiItem(72), dpiItem(150), dpiItem(300)});
+    const int stored = settings::pdfDpiFrom(m_context->settingsValue(settings::kPdfDpi));
+    for (QAction* item : m_pdfDpiItems)
+        item->setChecked(item->objectName() == QStringLiteral("PdfDpi%1").arg(stored));
 }
 
 void TAppForm::createHelpMenu()
@@ -232,9 +254,9 @@ void TAppForm::createHelpMenu()
 void TAppForm::createPopupMenus()
 {
     PopupMenu2 = namedMenu(this, QStringLiteral("PopupMenu2"), QString());
-    addItem(PopupMenu2, QStringLiteral("LoadMultipleFiles1"),
-            TranslateText(QStringLiteral("Load Multiple Files...")))
-        ->setEnabled(false);
+    connect(addItem(PopupMenu2, QStringLiteral("LoadMultipleFiles1"),
+                    TranslateText(QStringLiteral("Load Multiple Files..."))),
+            &QAction::triggered, this, &TAppForm::ExtractPDFFiles1Click);
     ButtonLoad->setMenu(PopupMenu2);
 
     PopupMenuSave = namedMenu(this, QStringLiteral("PopupMenuSave"), QString());

@@ -55,6 +55,7 @@ void TAppForm::ButtonStartClick()
 void TAppForm::startRun()
 {
     m_runFlags.StopRequested = false;
+    m_lastRunText.clear();
     const QString path = handOffPath();
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
@@ -143,6 +144,8 @@ void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
 {
     ProgressBar1->setValue(0);
     setMemoText(sender.UTF8Text());
+    // An interrupted run delivers nothing of its own.
+    m_lastRunText = m_runFlags.StopRequested ? QString() : sender.UTF8Text();
     takeElapsedText();
     if (m_runFlags.StopRequested)
         IslemTamam(

@@ -1,0 +1,90 @@
+// The main window's side of the batch window: opening it, the PDF engine
+// menu, and the run hooks the batch window drives.
+#include "app/core/settingkeys.h"
+#include "app/ui/appform.h"
+#include "app/ui/memoeditor.h"
+#include "app/ui/pagecontrol.h"
+#include "app/ui/themeicons.h"
+#include "batch/core/pdftools.h"
+#include "batch/ui/pdfform.h"
+#include "common/core/translation.h"
+#include "common/ui/confirmdialog.h"
+#include "image/ui/imageview.h"
+
+#include <QAction>
+#include <QDir>
+
+namespace scrivo
+{
+
+TFormPDF* TAppForm::openBatchWindow()
+{
+    // A new window each time, with its own empty list.
+    auto* form = new TFormPDF(*this, this);
+    form->show();
+    return form;
+}
+
+void TAppForm::ExtractPDFFiles1Click()
+{
+    openBatchWindow();
+}
+
+PdfEngineSettings TAppForm::pdfEngineSettings() const
+{
+    PdfEngineSettings engine;
+    engine.builtIn = PDFium1->isChecked();
+    engine.dpi = settings::pdfDpiFrom(m_context->settingsValue(settings::kPdfDpi));
+    engine.executableDir = m_context->environment.executableDir;
+    engine.fallbackFolder = m_context->dataFolder;
+    return engine;
+}
+
+QString TAppForm::batchDataFolder() const
+{
+    return m_context->dataFolder;
+}
+
+QIcon TAppForm::batchIcon(const QString& imageName) const
+{
+    return themeIcon(imageName);
+}
+
+void TAppForm::beginBatchRecognition()
+{
+    Memo1->clear();
+    hideShape();
+}
+
+void TAppForm::deliverBatchText(const QString& text)
+{
+    PageControl1->setTabVisible(1, true);
+    setMemoText(text);
+    PageControl1->setCurrentIndex(1);
+    PageControl1Change();
+}
+
+void TAppForm::Xpdf1Click()
+{
+    if (!findPdfTools(m_context->environment.executableDir, m_context->dataFolder)) {
+        // The engine stays as it was.
+        const bool wasXpdf = settings::pdfEngineFrom(
+                                 m_context->settingsValue(settings::kPdfEngine)) == settings::kXpdf;
+        (wasXpdf ? Xpdf1 : PDFium1)->setChecked(true);
+        ShowConfirmDialog(
+            this,
+            TranslateText(QStringLiteral("File not found!")) + QStringLiteral("\n\n") +
+                QDir::toNativeSeparators(xpdfRenderToolPath(m_context->environment.executableDir)),
+            QMessageBox::Warning, QMessageBox::Ok, TranslateText(QStringLiteral("Warning")),
+            {TranslateText(QStringLiteral("OK"))});
+        return;
+    }
+    m_context->setSettingsValue(settings::kPdfEngine, settings::kXpdf);
+}
+
+void TAppForm::PdfDpiClick(int dpi)
+{
+    m_context->setSettingsValue(settings::kPdfDpi, QString::number(dpi));
+}
+
+} // namespace scrivo

@@ -1,0 +1,68 @@
+#include "batch/core/pdfengine.h"
+
+#include "batch/core/pagefiles.h"
+#include "common/core/translation.h"
+
+#include <QDir>
+
+namespace scrivo
+{
+namespace
+{
+
+// pdfinfo answers at once; a tool that does not is not waited for long.
+constexpr int kPageCountTimeLimitMs = 60 * 1000;
+
+QString missingTool(const PdfEngineSettings& engine)
+{
+    return TranslateText(QStringLiteral("File not found!")) + u' ' +
+           QDir::toNativeSeparators(xpdfRenderToolPath(engine.executableDir));
+}
+
+PdfRendering renderWithTools(const PdfEngineSettings& engine, const QString& pdf,
+                             const QString& outputRoot, const PageProgress& progress)
+{
+    PdfRendering rendering;
+    const auto tools = findPdfTools(engine.executableDir, engine.fallbackFolder);
+    if (!tools) {
+        rendering.summary.problem = missingTool(engine);
+        return rendering;
+    }
+    const ToolKeepGoing keepGoing = [&progress] { return !progress || progress(0, 0); };
+    const ToolResult result = RunConsoleCommand(
+        pageImagesCommand(*tools, pdf, outputRoot, engine.dpi), engine.toolTimeLimitMs, keepGoing);
+    rendering.log = result.log;
+    normalizePageImageNames(outputRoot);
+    rendering.summary.written = int(listPageImages(outputRoot).size());
+    rendering.summary.pages = rendering.summary.written;
+    if (result.timedOut)
+        rendering.summary.problem = FormatText(
+            TranslateText(QStringLiteral("Time limit reached: %s was stopped after %s pages.")),
+            {QDir::toNativeSeparators(pdf), QString::number(rendering.summary.written)});
+    return rendering;
+}
+
+} // namespace
+
+PageCount countPdfPages(const PdfEngineSettings& engine, const QString& pdf,
+                        const ToolKeepGoing& keepGoing)
+{
+    if (engine.builtIn)
+        return {popplerPageCount(pdf), QString()};
+    const auto tools = findPdfTools(engine.executableDir, engine.fallbackFolder);
+    if (!tools)
+        return {0, missingTool(engine)};
+    const ToolResult result =
+        RunConsoleCommand(pageCountCommand(*tools, pdf), kPageCountTimeLimitMs, keepGoing);
+    return {PdfKacSayfaymis(result.log), result.log};
+}
+
+PdfRendering renderPdfPages(const PdfEngineSettings& engine, const QString& pdf,
+                            const QString& outputRoot, const PageProgress& progress)
+{
+    if (engine.builtIn)
+        return {renderPdfWithPoppler(pdf, outputRoot, engine.dpi, progress), QString()};
+    return renderWithTools(engine, pdf, outputRoot, progress);
+}
+
+} // namespace scrivo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+
+namespace scrivo
+{
+
+// The built-in PDF engine (Poppler).
+
+// The document's page count; 0 for a file that cannot be opened (missing,
+// unreadable, damaged, not a PDF, locked by a password, empty).
+int popplerPageCount(const QString& pdf);
+
+// The picture size of a page of the given size in points at dpi pixels
+// per inch: points x dpi / 72, fractions cut off (595.28 x 841.89 points
+// at 72 dpi give 595 x 841).
+QSize pageImageSize(QSizeF points, int dpi);
+
+// Decides the background a page is drawn on. A page counts as transparent
+// when, drawn on a transparent background, part of its painting is itself
+// see-through: a pixel whose alpha lies strictly between 0 and 255 with
+// all four neighbours of the same alpha (an area, not an anti-aliased
+// edge). Such a page keeps its transparent background; any other page is
+// laid on opaque white.
+bool hasSeeThroughArea(const QImage& premultipliedArgb);
+
+// Called before each page (1-based) with the document's page count;
+// returning false stops before that page.
+using PageProgress = std::function<bool(int page, int pages)>;
+
+struct RenderSummary {
+    int pages = 0;   // the document's page count (0 when it cannot be opened)
+    int written = 0; // page pictures written
+    QString problem; // why the run stopped early; empty when it did not
+};
+
+// Writes every page of pdf as a 32-bit PNG <outputRoot>-000001.png, ...,
+// one page picture in memory at a time.
+RenderSummary renderPdfWithPoppler(const QString& pdf, const QString& outputRoot, int dpi,
+                                   const PageProgress& progress = {});
+
+} // namespace scrivo

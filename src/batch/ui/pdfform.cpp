@@ -1,0 +1,272 @@
+// The batch window: its controls and the list of files.
+#include "batch/ui/pdfform.h"
+
+#include "batch/core/batchfolder.h"
+#include "batch/core/batchpreparation.h"
+#include "batch/core/pagefiles.h"
+#include "batch/ui/batchhost.h"
+#include "common/core/translation.h"
+#include "common/ui/buttonmenu.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace scrivo
+{
+namespace
+{
+
+QPushButton* panelButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+TFormPDF::TFormPDF(BatchHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::Tool), m_host(host)
+{
+    setObjectName(QStringLiteral("FormPDF"));
+    FormCreate();
+}
+
+TFormPDF::~TFormPDF() = default;
+
+void TFormPDF::FormCreate()
+{
+    m_batchFolder = batchFolderPath(m_host.batchDataFolder());
+    createControls();
+    createList();
+    createDialog();
+    setWindowTitle(TranslateText(QStringLiteral("Load Multiple Files")));
+    resize(ScaleDimension(this, 464), ScaleDimension(this, 296));
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFormPDF::createControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* row = new QHBoxLayout(Panel1);
+    Button1 = panelButton(Panel1, QStringLiteral("Button1"),
+                          TranslateText(QStringLiteral("Add Files...")));
+    Button2 =
+        panelButton(Panel1, QStringLiteral("Button2"), TranslateText(QStringLiteral("Start")));
+    QFont bold = Button2->font();
+    bold.setBold(true);
+    Button2->setFont(bold);
+    Button2->setIcon(m_host.batchIcon(QStringLiteral("sign-right")));
+    Button2->setEnabled(false);
+    row->addWidget(Button1);
+    row->addWidget(Button2);
+    row->addStretch(1);
+    connect(Button1, &QPushButton::clicked, this, &TFormPDF::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFormPDF::Button2Click);
+    layout->addWidget(Panel1);
+
+    ListView1 = new QTableWidget(0, 2, this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    layout->addWidget(ListView1, 1);
+
+    MemoCMD = new QPlainTextEdit(this);
+    MemoCMD->setObjectName(QStringLiteral("MemoCMD"));
+    MemoCMD->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoCMD->setReadOnly(true);
+    MemoCMD->hide();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    m_statusPanel = new QLabel(StatusBar1);
+    StatusBar1->addWidget(m_statusPanel, 1);
+    ProgressBar1 = new QProgressBar(StatusBar1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setMaximumWidth(ScaleDimension(this, 140));
+    ProgressBar1->hide();
+    StatusBar1->addPermanentWidget(ProgressBar1);
+    layout->addWidget(StatusBar1);
+
+    TimerThread = new QTimer(this);
+    TimerThread->setObjectName(QStringLiteral("TimerThread"));
+    TimerThread->setInterval(500);
+    connect(TimerThread, &QTimer::timeout, this, &TFormPDF::TimerThreadTimer);
+}
+
+void TFormPDF::createList()
+{
+    ListView1->setHorizontalHeaderLabels(
+        {TranslateText(QStringLiteral("Filename")), TranslateText(QStringLiteral("Pages"))});
+    ListView1->verticalHeader()->hide();
+    ListView1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ListView1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    ListView1->setColumnWidth(1, ScaleDimension(this, 80));
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setShowGrid(true);
+    ListView1->setMouseTracking(true);
+    ListView1->setWordWrap(false);
+    ListView1->installEventFilter(this);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* deleteSelected =
+        PopupMenu1->addAction(TranslateText(QStringLiteral("Delete Selected")));
+    deleteSelected->setObjectName(QStringLiteral("DeleteSelected1"));
+    QAction* deleteAll = PopupMenu1->addAction(TranslateText(QStringLiteral("Delete All")));
+    deleteAll->setObjectName(QStringLiteral("DeleteAll1"));
+    connect(deleteSelected, &QAction::triggered, this, &TFormPDF::DeleteSelected1Click);
+    connect(deleteAll, &QAction::triggered, this, &TFormPDF::DeleteAll1Click);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](QPoint position) {
+        PopupMenu1->popup(ListView1->viewport()->mapToGlobal(position));
+    });
+}
+
+void TFormPDF::createDialog()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setDefaultSuffix(QStringLiteral("pdf"));
+    // Qt's filter syntax separates the patterns with spaces.
+    OpenDialog1->setNameFilters(
+        {TranslateText(QStringLiteral("Supported Files")) +
+             QStringLiteral(" (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.webp *.bmp)"),
+         TranslateText(QStringLiteral("All Files (*.*)"))});
+}
+
+void TFormPDF::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TFormPDF::FormShow()
+{
+    // The status bar is the layout's last row: the window's bottom edge.
+}
+
+// Closing hides the window while its run goes on (the run delivers its
+// text as usual); an idle window goes away.
+void TFormPDF::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!m_running)
+        deleteLater();
+}
+
+bool TFormPDF::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListView1 && event->type() == QEvent::KeyPress &&
+        ListView1KeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TFormPDF::ListView1KeyDown(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Delete)
+        return false;
+    DeleteSelected1Click();
+    return true;
+}
+
+void TFormPDF::Button1Click()
+{
+    if (OpenDialog1->exec() != QDialog::Accepted)
+        return;
+    for (const QString& file : OpenDialog1->selectedFiles())
+        DosyaEkle(file);
+}
+
+void TFormPDF::DosyaEkle(const QString& dosyaadi)
+{
+    int pages = 1;
+    if (isPdfPath(dosyaadi)) {
+        PdfEngineSettings engine = m_host.pdfEngineSettings();
+        // The window keeps painting while a page-count tool runs.
+        const PageCount count = countPdfPages(engine, dosyaadi, [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        });
+        pages = count.pages;
+        if (!engine.builtIn)
+            MemoCMD->setPlainText(count.log);
+    }
+    const int row = ListView1->rowCount();
+    ListView1->insertRow(row);
+    ListView1->setItem(row, 0, new QTableWidgetItem(dosyaadi));
+    ListView1->setItem(row, 1, new QTableWidgetItem(QString::number(pages)));
+    if (!Button2->isEnabled() && !m_running)
+        Button2->setEnabled(true);
+}
+
+void TFormPDF::DeleteSelected1Click()
+{
+    QList<int> rows;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (int row : rows)
+        ListView1->removeRow(row);
+}
+
+void TFormPDF::DeleteAll1Click()
+{
+    ListView1->setRowCount(0);
+}
+
+QStringList TFormPDF::listedFiles() const
+{
+    QStringList files;
+    for (int row = 0; row < ListView1->rowCount(); ++row)
+        files << ListView1->item(row, 0)->text();
+    return files;
+}
+
+QString TFormPDF::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+void TFormPDF::setStatusText(const QString& text)
+{
+    m_statusPanel->setText(text);
+}
+
+void TFormPDF::note(const QString& text)
+{
+    m_notes << text;
+    setStatusText(text);
+}
+
+void TFormPDF::setButtonsEnabled(bool enabled)
+{
+    Button1->setEnabled(enabled);
+    Button2->setEnabled(enabled);
+}
+
+} // namespace scrivo

@@ -1,0 +1,144 @@
+// The run's queue and texts, page-picture names and the batch folder.
+#include "batch/core/batchfolder.h"
+#include "batch/core/batchrun.h"
+#include "batch/core/pagefiles.h"
+#include "batch/core/pdftools.h"
+#include "common/core/error.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace scrivo;
+using namespace scrivo::test;
+
+TEST(BatchRun, JoinsNonEmptyTextsInQueueOrderWithThreeEmptyLinesBetween)
+{
+    BatchRun run(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    // Pages may finish in any order; the queue order decides.
+    run.setText(2, QStringLiteral("\t C \r\n\x01"));
+    run.setText(1, QStringLiteral(" \r\n "));
+    run.setText(0, QStringLiteral("\nA line\nSecond line  \n"));
+    EXPECT_EQ(run.joinedText(), QStringLiteral("A line\nSecond line\n\n\n\nC\n"));
+
+    EXPECT_EQ(BatchRun({QStringLiteral("x")}).joinedText(), QString());
+    // Out-of-range indexes change nothing.
+    run.setText(7, QStringLiteral("Z"));
+    run.setText(-1, QStringLiteral("Z"));
+    EXPECT_FALSE(run.joinedText().contains(u'Z'));
+}
+
+TEST(BatchRun, HandsOutEachEntryOnceAndSkipsTheRest)
+{
+    BatchRun run({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    EXPECT_EQ(run.takeNext(), 0);
+    EXPECT_EQ(run.takeNext(), 1);
+    run.skipRest();
+    EXPECT_FALSE(run.hasNext());
+    EXPECT_EQ(run.takeNext(), std::nullopt);
+    EXPECT_EQ(run.started(), 3);
+    EXPECT_FALSE(BatchRun().hasNext());
+}
+
+TEST(PdfKacSayfaymis, ReadsTheLastPagesLine)
+{
+    const struct {
+        const char* output;
+        int pages;
+    } cases[] = {
+        {"Title: x\nPages:          3\nEncrypted: no\n", 3},
+        {"PAGES:12\r\n", 12},
+        {"   pages:\t 7  \r\n", 7},
+        {"Pages: 2\nPages: 5\n", 5},
+        {"Pages: many\n", 0},
+        {"Pages: 3 pages\n", 0},
+        {"Pages: -4\n", 0},
+        {"Pages:\n", 0},
+        {"Syntax Error: Couldn't find trailer dictionary\n", 0},
+        {"Title: Pages: 9\n", 0},
+        {"", 0},
+        {"Pages: 99999999999999\n", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PdfKacSayfaymis(QString::fromUtf8(c.output)), c.pages) << c.output;
+}
+
+TEST(PageFiles, SixDigitNamesInPageOrderWhateverTheToolWrote)
+{
+    QTemporaryDir dir;
+    const QString prefix = pageImagePrefix(dir.path(), 12);
+    EXPECT_EQ(prefix, dir.filePath(QStringLiteral("image12")));
+    EXPECT_EQ(pageImagePath(prefix, 3), prefix + QStringLiteral("-000003.png"));
+    EXPECT_EQ(pageImagePath(prefix, 1234567), prefix + QStringLiteral("-1234567.png"));
+
+    // A tool that numbers with two digits; another row; a folder; a link.
+    for (const char* name : {"image12-10.png", "image12-02.png", "image12-01.png", "image12-11.png",
+                             "image1-01.png", "image12-x.png"})
+        ASSERT_TRUE(writeFileBytes(dir.filePath(QLatin1String(name)), "png"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("image12-05.png")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("image12-10.png")),
+                            dir.filePath(QStringLiteral("image12-07.png"))));
+    EXPECT_TRUE(normalizePageImageNames(prefix));
+    QStringList expected;
+    for (int page : {1, 2, 10, 11})
+        expected << pageImagePath(prefix, page);
+    EXPECT_EQ(listPageImages(prefix), expected);
+    EXPECT_EQ(listPageImages(pageImagePrefix(dir.path(), 1)),
+              QStringList{dir.filePath(QStringLiteral("image1-01.png"))});
+}
+
+TEST(PageFiles, PdfByExtensionInAnyCase)
+{
+    EXPECT_TRUE(isPdfPath(QStringLiteral("/a/b.PDF")));
+    EXPECT_TRUE(isPdfPath(QStringLiteral("/a/b.c.Pdf")));
+    EXPECT_FALSE(isPdfPath(QStringLiteral("/a.pdf/b")));
+    EXPECT_FALSE(isPdfPath(QStringLiteral("/a/pdf")));
+    EXPECT_FALSE(isPdfPath(QStringLiteral("/a/b.pdfx")));
+}
+
+TEST(BatchFolder, DeletesItsOwnContentAndNeverFollowsALinkOut)
+{
+    QTemporaryDir root;
+    const QString outside = root.filePath(QStringLiteral("keep"));
+    ASSERT_TRUE(writeFileBytes(outside + QStringLiteral("/precious.txt"), "data"));
+    const QString folder = batchFolderPath(root.path() + u'/');
+    EXPECT_EQ(folder, root.filePath(QStringLiteral("temp")));
+
+    // Links inside the folder go as links.
+    ASSERT_TRUE(writeFileBytes(folder + QStringLiteral("/image1-000001.png"), "png"));
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/link")));
+    recreateBatchFolder(folder);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/precious.txt")));
+
+    // The folder itself a link: the link goes, its target stays.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, folder));
+    recreateBatchFolder(folder);
+    EXPECT_FALSE(QFileInfo(folder).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/precious.txt")));
+
+    removeBatchFolder(folder);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    removeBatchFolder(folder); // missing is fine
+}
+
+TEST(BatchFolder, FailureNamesTheFolder)
+{
+    QTemporaryDir root;
+    // A file where a parent folder should be.
+    ASSERT_TRUE(writeFileBytes(root.filePath(QStringLiteral("data")), "x"));
+    const QString folder = root.filePath(QStringLiteral("data/temp"));
+    try {
+        recreateBatchFolder(folder);
+        FAIL() << "no error";
+    } catch (const ScrivoError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Cannot create the folder ") +
+                                               folder + QStringLiteral(": ")))
+            << error.what();
+    }
+}

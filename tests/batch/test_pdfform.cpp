@@ -1,0 +1,294 @@
+// The batch window over a real main window, engine and PDFs.
+#include "app/core/settingkeys.h"
+#include "batch/core/pagefiles.h"
+#include "batch/ui/pdfform.h"
+#include "pdffixtures.h"
+#include "support/test_support.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace scrivo;
+using namespace scrivo::test;
+
+namespace
+{
+
+// Every distinct status text a window shows, in order.
+class StatusRecorder : public QObject
+{
+public:
+    explicit StatusRecorder(TFormPDF* form) : m_form(form)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_form && (texts.isEmpty() || texts.last() != m_form->statusText()))
+                texts << m_form->statusText();
+        });
+        m_timer.start(5);
+    }
+    QStringList texts;
+
+private:
+    QPointer<TFormPDF> m_form;
+    QTimer m_timer;
+};
+
+class BatchWindowTest : public WindowTest
+{
+protected:
+    TFormPDF* openForm(const QStringList& files)
+    {
+        TFormPDF* form = window->openBatchWindow();
+        for (const QString& file : files)
+            form->DosyaEkle(file);
+        return form;
+    }
+    QTableWidget* list(TFormPDF* form) const
+    {
+        return form->findChild<QTableWidget*>(QStringLiteral("ListView1"));
+    }
+    QPushButton* button(TFormPDF* form, const char* name) const
+    {
+        return form->findChild<QPushButton*>(QLatin1String(name));
+    }
+    // Presses Start and waits until the window has delivered and closed.
+    bool runToEnd(TFormPDF* form, int timeoutMs = 240000)
+    {
+        QPointer<TFormPDF> alive(form);
+        button(form, "Button2")->click();
+        return QTest::qWaitFor([&] { return alive.isNull(); }, timeoutMs);
+    }
+    QString picture(const QString& name, const QString& text)
+    {
+        return renderPicture(file(name), {1200, 240}, {{text, {40, 60}, 64}});
+    }
+    QString batchFolder() const { return dataFolder() + QStringLiteral("temp"); }
+};
+
+class BatchEngines : public BatchWindowTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+} // namespace
+
+// A picture, then a 3-page PDF whose middle page is blank: four queue
+// entries, and three texts in order with three empty lines between them.
+TEST_P(BatchEngines, PictureAndPdfPagesReadInListOrder)
+{
+    action(GetParam() ? QStringLiteral("PDFium1") : QStringLiteral("Xpdf1"))->trigger();
+    action(QStringLiteral("PdfDpi150"))->trigger();
+    const QString image = picture(QStringLiteral("first.png"), QStringLiteral("Opening words"));
+    const QString pdf = writeTextPdf(
+        file(QStringLiteral("three pages.pdf")),
+        {QStringLiteral("Second picture here"), QString(), QStringLiteral("Final words")},
+        QSizeF(612, 300));
+    TFormPDF* form = openForm({image, pdf});
+    EXPECT_EQ(list(form)->item(0, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(list(form)->item(1, 1)->text(), QStringLiteral("3"));
+    // Left-overs of an earlier run go.
+    ASSERT_TRUE(writeFileBytes(batchFolder() + QStringLiteral("/old.png"), "x"));
+
+    StatusRecorder status(form);
+    ASSERT_TRUE(runToEnd(form));
+    EXPECT_TRUE(status.texts.filter(QStringLiteral("Reading Page")).join(u'|') ==
+                QStringLiteral("Reading Page 1/4...|Reading Page 2/4...|Reading Page 3/4...|"
+                               "Reading Page 4/4..."))
+        << status.texts.join(u'|').toStdString();
+    const QStringList parts = editorText().split(QStringLiteral("\n\n\n\n"));
+    ASSERT_EQ(parts.size(), 3) << editorText().toStdString();
+    EXPECT_EQ(parts.at(0), QStringLiteral("Opening words"));
+    EXPECT_EQ(parts.at(1), QStringLiteral("Second picture here"));
+    EXPECT_EQ(parts.at(2), QStringLiteral("Final words\n"));
+    EXPECT_EQ(pages()->currentIndex(), 1);
+    EXPECT_FALSE(QFileInfo::exists(batchFolder()));
+    EXPECT_FALSE(window->runFlags().BatchRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BatchEngines, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Poppler" : "Tools");
+                         });
+
+TEST_F(BatchWindowTest, StopInTheMainWindowSkipsTheRest)
+{
+    QStringList files{picture(QStringLiteral("p1.png"), QStringLiteral("Page one"))};
+    // A long page, so that STOP lands while it is read.
+    QList<TextLine> lines;
+    for (int i = 0; i < 24; ++i)
+        lines << TextLine{QStringLiteral("Many words to read on this long page %1").arg(i),
+                          {40, 20 + i * 80},
+                          60};
+    files << renderPicture(file(QStringLiteral("p2.png")), {2000, 2000}, lines);
+    for (int i = 3; i <= 5; ++i)
+        files << picture(QStringLiteral("p%1.png").arg(i), QStringLiteral("Page %1").arg(i));
+    TFormPDF* form = openForm(files);
+    QPointer<TFormPDF> alive(form);
+    button(form, "Button2")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form->statusText() == QStringLiteral("Reading Page 2/5...") &&
+                   window->runFlags().OcrRunning;
+        },
+        120000));
+    startButton()->click(); // STOP
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 120000));
+    EXPECT_EQ(editorText(), QStringLiteral("Page one\n"));
+}
+
+TEST_F(BatchWindowTest, DeleteKeyAndDeleteAllThenStartFindsNothingToRead)
+{
+    TFormPDF* form = openForm({picture(QStringLiteral("a.png"), QStringLiteral("A")),
+                               file(QStringLiteral("b.tiff")), file(QStringLiteral("c.PDF"))});
+    EXPECT_EQ(list(form)->item(2, 1)->text(), QStringLiteral("0")); // missing PDF
+    list(form)->selectRow(1);
+    QTest::keyClick(list(form), Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_EQ(list(form)->rowCount(), 2);
+    EXPECT_EQ(list(form)->item(1, 0)->text(), file(QStringLiteral("c.PDF")));
+    form->findChild<QAction*>(QStringLiteral("DeleteAll1"))->trigger();
+    EXPECT_EQ(list(form)->rowCount(), 0);
+    EXPECT_TRUE(button(form, "Button2")->isEnabled());
+
+    ModalCloser closer;
+    button(form, "Button2")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.texts.isEmpty(); }, 30000));
+    EXPECT_EQ(closer.texts, QStringList{QStringLiteral("Nothing to read!")});
+    EXPECT_FALSE(button(form, "Button1")->isEnabled());
+    EXPECT_FALSE(button(form, "Button2")->isEnabled());
+    EXPECT_FALSE(window->runFlags().BatchRunning);
+}
+
+TEST_F(BatchWindowTest, UnloadablePageIsSkippedWithANote)
+{
+    const QString broken = file(QStringLiteral("broken.png"));
+    ASSERT_TRUE(writeFileBytes(broken, "not a picture"));
+    TFormPDF* form =
+        openForm({broken, picture(QStringLiteral("good.png"), QStringLiteral("Good page"))});
+    QPointer<TFormPDF> alive(form);
+    QStringList notes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (alive)
+            notes = alive->notes();
+    });
+    watch.start(5);
+    ASSERT_TRUE(runToEnd(form));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().startsWith(QStringLiteral("Skipped ") + broken + u':'))
+        << notes.first().toStdString();
+    EXPECT_EQ(editorText(), QStringLiteral("Good page\n"));
+}
+
+TEST_F(BatchWindowTest, SecondWindowCannotStartWhileARunIsUnderWay)
+{
+    TFormPDF* first = openForm({picture(QStringLiteral("one.png"), QStringLiteral("First run"))});
+    TFormPDF* second = openForm({picture(QStringLiteral("two.png"), QStringLiteral("Second"))});
+    QPointer<TFormPDF> firstAlive(first);
+    button(first, "Button2")->click();
+    ModalCloser closer;
+    button(second, "Button2")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstAlive.isNull(); }, 120000));
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts.first().startsWith(QStringLiteral("Another batch run is under way")));
+    EXPECT_EQ(editorText(), QStringLiteral("First run\n"));
+    // The refused window is untouched and can start afterwards.
+    EXPECT_TRUE(button(second, "Button2")->isEnabled());
+    EXPECT_EQ(list(second)->rowCount(), 1);
+    ASSERT_TRUE(runToEnd(second));
+    EXPECT_EQ(editorText(), QStringLiteral("Second\n"));
+}
+
+// A page tool that writes one page and then never ends: the window stays
+// alive, the tool is ended at the time limit and its page is read.
+TEST_F(BatchWindowTest, HangingPageToolIsEndedAtTheTimeLimit)
+{
+    const QString page = picture(QStringLiteral("page.png"), QStringLiteral("Tool page"));
+    const QString xpdf = exeDir() + QStringLiteral("/xpdf");
+    ASSERT_TRUE(writeFileBytes(xpdf + QStringLiteral("/pdfinfo"), "#!/bin/sh\necho 'Pages: 2'\n"));
+    ASSERT_TRUE(writeFileBytes(xpdf + QStringLiteral("/pdftopng"),
+                               "#!/bin/sh\ncp '" + page.toUtf8() +
+                                   "' \"$4-000001.png\"\nexec sleep 600\n"));
+    for (const char* tool : {"/pdftopng", "/pdfinfo"})
+        QFile::setPermissions(xpdf + QLatin1String(tool), QFile::ReadOwner | QFile::ExeOwner);
+    action(QStringLiteral("Xpdf1"))->trigger();
+    ASSERT_TRUE(action(QStringLiteral("Xpdf1"))->isChecked());
+    const QString pdf = writeTextPdf(file(QStringLiteral("a.pdf")), {QStringLiteral("x")});
+    TFormPDF* form = openForm({pdf});
+    EXPECT_EQ(list(form)->item(0, 1)->text(), QStringLiteral("2"));
+    EXPECT_TRUE(form->findChild<QPlainTextEdit*>(QStringLiteral("MemoCMD"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("Pages: 2")));
+    form->setToolTimeLimit(1500);
+    StatusRecorder status(form);
+    ASSERT_TRUE(runToEnd(form));
+    EXPECT_TRUE(status.texts.contains(
+        QStringLiteral("Time limit reached: %1 was stopped after 1 pages.").arg(pdf)))
+        << status.texts.join(u'|').toStdString();
+    EXPECT_EQ(editorText(), QStringLiteral("Tool page\n"));
+}
+
+TEST_F(BatchWindowTest, DroppedUpperCasePdfOpensAFilledBatchWindow)
+{
+    const QString pdf =
+        writeTextPdf(file(QStringLiteral("Scan.PDF")),
+                     {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    dropFiles(window.get(), {QUrl::fromLocalFile(pdf)});
+    const auto forms = window->findChildren<TFormPDF*>();
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_TRUE(forms.first()->isVisible());
+    ASSERT_EQ(list(forms.first())->rowCount(), 1);
+    EXPECT_EQ(list(forms.first())->item(0, 0)->text(), pdf);
+    EXPECT_EQ(list(forms.first())->item(0, 1)->text(), QStringLiteral("3"));
+    EXPECT_TRUE(button(forms.first(), "Button2")->isEnabled());
+    // Reading starts only with Start.
+    QTest::qWait(700);
+    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_FALSE(window->runFlags().BatchRunning);
+
+    // Both menu items open further windows, each with an empty list.
+    action(QStringLiteral("ExtractPDFFiles1"))->trigger();
+    action(QStringLiteral("LoadMultipleFiles1"))->trigger();
+    EXPECT_EQ(window->findChildren<TFormPDF*>().size(), 3);
+    EXPECT_EQ(list(window->findChildren<TFormPDF*>().last())->rowCount(), 0);
+}
+
+TEST_F(BatchWindowTest, ResolutionMenuStoresPdfDpi)
+{
+    EXPECT_EQ(action(QStringLiteral("PDFium1"))->text(), QStringLiteral("Poppler"));
+    EXPECT_TRUE(action(QStringLiteral("PdfDpi300"))->isChecked());
+    EXPECT_EQ(window->pdfEngineSettings().dpi, 300);
+    action(QStringLiteral("PdfDpi72"))->trigger();
+    EXPECT_EQ(setting(settings::kPdfDpi), QStringLiteral("72"));
+    EXPECT_FALSE(action(QStringLiteral("PdfDpi300"))->isChecked());
+    EXPECT_EQ(window->pdfEngineSettings().dpi, 72);
+    for (const char* stored : {"150", "96", "abc"}) {
+        window->context().setSettingsValue(settings::kPdfDpi, QLatin1String(stored));
+        createWindow();
+        const int dpi = QLatin1String(stored) == QLatin1String("150") ? 150 : 300;
+        EXPECT_TRUE(action(QStringLiteral("PdfDpi%1").arg(dpi))->isChecked()) << stored;
+        EXPECT_EQ(window->pdfEngineSettings().dpi, dpi);
+    }
+}
+
+TEST_F(BatchWindowTest, ToolsEngineRefusedWhenNoPageToolIsFound)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", file(QStringLiteral("nothing")).toUtf8());
+    ModalCloser closer;
+    action(QStringLiteral("Xpdf1"))->trigger();
+    qputenv("PATH", path);
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_EQ(closer.texts.first(),
+              QStringLiteral("File not found!\n\n") + exeDir() + QStringLiteral("/xpdf/pdftopng"));
+    EXPECT_TRUE(action(QStringLiteral("PDFium1"))->isChecked());
+    EXPECT_EQ(setting(settings::kPdfEngine), QString());
+}
