@@ -85,6 +85,20 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndItsReadableLinesAreKept)
         << message.toStdString();
 }
 
+// Only the file's own byte-order mark is dropped: one that starts a later
+// line is part of its key and survives a save.
+TEST(SettingsStore, ByteOrderMarkOnALaterLineStaysInItsKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    ASSERT_TRUE(test::writeFileBytes(path, "\xEF\xBB\xBF[Settings]\r\n\xEF\xBB\xBFKey=1\r\n"));
+    const QString key = QChar(0xFEFF) + QStringLiteral("Key");
+    SettingsStore(path).write(S, QStringLiteral("Other"), QStringLiteral("2"));
+    const SettingsStore reopened(path);
+    EXPECT_EQ(reopened.read(S, key), QStringLiteral("1"));
+    EXPECT_EQ(reopened.read(S, QStringLiteral("Key")), QString());
+}
+
 TEST(SettingsStore, IntactFileReportsNoProblem)
 {
     QTemporaryDir dir;
