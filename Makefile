@@ -1,13 +1,17 @@
 # The two everyday commands (see README.md):
 #   make run   install missing packages, build, start Scrivo from build/dist
 #   make test  install missing packages, build with sanitizers, run every test
+#   make fuzz  build the fuzz targets with clang and run each for FUZZ_SECONDS
 BUILD_DIR      ?= build
 BENCH_BUILD_DIR ?= build-bench
 TEST_BUILD_DIR ?= build-test
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS   ?= 180
+FUZZ_TARGETS   ?=
 JOBS           ?= 2
 GENERATOR      ?= Ninja
 
-.PHONY: all deps build run test test-build bench install clean format
+.PHONY: all deps build run test test-build bench fuzz install clean format
 
 all: build
 
@@ -35,6 +39,15 @@ bench: deps
 		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; \
 	done
 
+# Every target for FUZZ_SECONDS (or only those in FUZZ_TARGETS); fails on any
+# finding. Not part of `make test`: see fuzz/README.md.
+fuzz:
+	bash scripts/install-deps.sh --fuzz
+	cmake -S . -B $(FUZZ_BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSCRIVO_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target scrivo_fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_TARGETS)
+
 install: build
 	cmake --install $(BUILD_DIR)
 
@@ -42,4 +55,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(BENCH_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(BENCH_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -19,3 +19,14 @@ if(SCRIVO_SANITIZE)
     target_compile_options(scrivo_options INTERFACE ${_san})
     target_link_options(scrivo_options INTERFACE ${_san})
 endif()
+# The fuzz build instruments every library for coverage and both sanitizers;
+# the fuzz targets add libFuzzer's driver when they link.
+if(SCRIVO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "SCRIVO_FUZZ needs clang (make fuzz chooses it)")
+    endif()
+    set(_fuzz -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+              -fno-sanitize-recover=undefined)
+    target_compile_options(scrivo_options INTERFACE ${_fuzz})
+    target_link_options(scrivo_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -29,6 +29,12 @@ PACKAGES=(
   xvfb xauth
 )
 
+# `make fuzz` (install-deps.sh --fuzz) also needs clang with its libFuzzer
+# and sanitizer runtimes; the everyday build and the tests do not.
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-dev)
+fi
+
 missing=()
 for pkg in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then

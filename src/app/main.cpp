@@ -7,5 +7,6 @@ int main(int argc, char** argv)
     scrivo::ScrivoApplication app(argc, argv);
     scrivo::TAppForm window(scrivo::startApplication(scrivo::currentEnvironment()));
     window.show();
+    window.showStartupNotice();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // Recognition runs through the main window with the real engine.
 #include "app/core/settingkeys.h"
 #include "common/core/error.h"
+#include "support/test_support.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -163,6 +164,20 @@ TEST_F(WindowTest, EngineThatDoesNotStartEndsTheRunAsFailed)
     EXPECT_TRUE(startButton()->isEnabled());
     EXPECT_EQ(closer.texts, QStringList{QStringLiteral("No item selected!")});
     EXPECT_FALSE(pages()->isTabVisible(1));
+}
+
+TEST_F(WindowTest, EmptyLanguageFileIsNamedWhenTheRunFails)
+{
+    const QString model = exeDir() + QStringLiteral("/tesseract/tessdata/English.traineddata");
+    QFile::remove(model); // a link to the shipped model, which must stay whole
+    ASSERT_TRUE(test::writeFileBytes(model, QByteArray()));
+    createWindow();
+    window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
+    ModalCloser closer;
+    startButton()->click();
+    EXPECT_EQ(window->statusText(), QStringLiteral("Failed!"));
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts[0].contains(model)) << closer.texts[0].toStdString();
 }
 
 TEST_F(WindowTest, HandOffFailureLeavesTheWindowIdle)

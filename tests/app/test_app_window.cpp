@@ -5,6 +5,7 @@
 #include "app/ui/runclock.h"
 #include "common/core/error.h"
 #include "common/ui/buttonmenu.h"
+#include "support/test_support.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -200,6 +201,25 @@ TEST_F(WindowTest, StoredSettingsAreAppliedAtCreation)
     createWindow();
     EXPECT_FALSE(child<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
     EXPECT_TRUE(action(QStringLiteral("PDFium1"))->isChecked());
+}
+
+// A damaged settings file is named once, with where it went, and the
+// settings that could be read still apply.
+TEST_F(WindowTest, DamagedSettingsAreReportedOnceAndTheirReadableLinesApply)
+{
+    const QString path = dataFolder() + QStringLiteral("settings.ini");
+    ASSERT_TRUE(test::writeFileBytes(path, "[Settings]\r\nMultilingual=ON\r\nTessdata=\xFF\r\n"));
+    createWindow();
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
+    ModalCloser closer;
+    window->showStartupNotice();
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts[0].contains(path + QStringLiteral(".damaged")))
+        << closer.texts[0].toStdString();
+
+    createWindow(); // the fresh file is intact
+    window->showStartupNotice();
+    EXPECT_EQ(closer.texts.size(), 1);
 }
 
 TEST_F(WindowTest, SettingsItemsStoreTheirStateAtOnce)

@@ -2,12 +2,14 @@
 #include "app/core/settingsstore.h"
 #include "common/core/error.h"
 #include "support/test_support.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace scrivo;
@@ -56,15 +58,104 @@ TEST(SettingsStore, AcceptsLfLinesAndNoBom)
     EXPECT_EQ(store.read(S, QStringLiteral("LanguageFile")), QStringLiteral("Français.lang.txt"));
 }
 
-TEST(SettingsStore, FileThatIsNotUtf8IsDeletedAndStoreStartsEmpty)
+// One bad byte (a file cut inside a character, a stray Latin-1 letter) costs
+// only its own line: the damaged file is moved aside without overwriting an
+// earlier copy, and a fresh file holds every line that could be read.
+TEST(SettingsStore, DamagedFileIsMovedAsideAndItsReadableLinesAreKept)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
-    ASSERT_TRUE(test::writeFileBytes(path, "[Settings]\r\nTessdata=Fran\xE7"
-                                           "ais\r\n"));
+    const QByteArray damaged = "\xEF\xBB\xBF[Settings]\r\nTessdata=Fran\xE7"
+                               "ais\r\nMultilingual=ON\r\nInitialDir=/home/\xC3";
+    ASSERT_TRUE(test::writeFileBytes(path, damaged));
+    ASSERT_TRUE(test::writeFileBytes(path + QStringLiteral(".damaged"), "earlier"));
+
     SettingsStore store(path);
-    EXPECT_FALSE(QFile::exists(path));
+    const SettingsOpenProblem& problem = store.openProblem();
+    EXPECT_EQ(problem.kind, SettingsOpenProblem::Kind::MovedAside);
+    EXPECT_EQ(problem.asidePath, path + QStringLiteral(".damaged-2"));
+    EXPECT_EQ(test::readFileBytes(problem.asidePath), damaged);
+    EXPECT_EQ(test::readFileBytes(path + QStringLiteral(".damaged")), "earlier");
+    EXPECT_EQ(test::readFileBytes(path),
+              QByteArray("\xEF\xBB\xBF[Settings]\r\nMultilingual=ON\r\n"));
     EXPECT_EQ(store.read(S, QStringLiteral("Tessdata")), QString());
+    EXPECT_EQ(store.read(S, QStringLiteral("Multilingual")), QStringLiteral("ON"));
+    const QString message = settingsProblemMessage(problem);
+    EXPECT_TRUE(message.contains(path) && message.contains(problem.asidePath))
+        << message.toStdString();
+}
+
+// Only the file's own byte-order mark is dropped: one that starts a later
+// line is part of its key and survives a save.
+TEST(SettingsStore, ByteOrderMarkOnALaterLineStaysInItsKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    ASSERT_TRUE(test::writeFileBytes(path, "\xEF\xBB\xBF[Settings]\r\n\xEF\xBB\xBFKey=1\r\n"));
+    const QString key = QChar(0xFEFF) + QStringLiteral("Key");
+    SettingsStore(path).write(S, QStringLiteral("Other"), QStringLiteral("2"));
+    const SettingsStore reopened(path);
+    EXPECT_EQ(reopened.read(S, key), QStringLiteral("1"));
+    EXPECT_EQ(reopened.read(S, QStringLiteral("Key")), QString());
+}
+
+TEST(SettingsStore, IntactFileReportsNoProblem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    ASSERT_TRUE(test::writeFileBytes(path, "[Settings]\r\nTessdata=German\r\n"));
+    SettingsStore store(path);
+    EXPECT_EQ(store.openProblem().kind, SettingsOpenProblem::Kind::None);
+    EXPECT_EQ(settingsProblemMessage(store.openProblem()), QString());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
+}
+
+// A file left by a run as another user (root) cannot be read: it stays as it
+// is, the store starts with the defaults and never writes over it.
+TEST(SettingsStore, UnreadableFileSurvivesAndIsNeverWrittenOver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray content = "\xEF\xBB\xBF[Settings]\r\nTessdata=German\r\n";
+    ASSERT_TRUE(test::writeFileBytes(path, content));
+    chmod(QFile::encodeName(path).constData(), 0);
+    chmod(QFile::encodeName(dir.path()).constData(), 0777);
+
+    test::expectUnprivileged([&] {
+        SettingsStore store(path);
+        if (store.openProblem().kind != SettingsOpenProblem::Kind::Unreadable)
+            return 1;
+        if (!store.read(S, QStringLiteral("Tessdata")).isEmpty())
+            return 2;
+        store.write(S, QStringLiteral("Multilingual"), QStringLiteral("ON"));
+        if (store.read(S, QStringLiteral("Multilingual")) != QStringLiteral("ON"))
+            return 3;
+        const QString message = settingsProblemMessage(store.openProblem());
+        if (!message.contains(path) || !message.contains(store.openProblem().reason))
+            return 4;
+        return 0;
+    });
+    chmod(QFile::encodeName(path).constData(), 0600);
+    EXPECT_EQ(test::readFileBytes(path), content);
+}
+
+// Every key is found through an index: loading many distinct keys examines
+// each a fixed number of times, where a scan of the keys read so far made
+// start-up quadratic (50,000 keys took most of a minute).
+TEST(SettingsStore, ManyKeysLoadInLinearTime)
+{
+    constexpr int kKeys = 50000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QByteArray content = "[Settings]\r\n";
+    for (int i = 0; i < kKeys; ++i)
+        content += "Key" + QByteArray::number(i) + '=' + QByteArray::number(i * 7) + "\r\n";
+    ASSERT_TRUE(test::writeFileBytes(path, content));
+
+    SettingsStore store(path);
+    EXPECT_LE(store.lookupProbes(), 2 * kKeys + 10);
+    for (int i : {0, kKeys / 2, kKeys - 1})
+        EXPECT_EQ(store.read(S, QStringLiteral("KEY%1").arg(i)), QString::number(i * 7));
 }
 
 // A flush into a full file system must fail loudly and leave the last good

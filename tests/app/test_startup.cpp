@@ -1,6 +1,7 @@
 #include "app/core/datafolder.h"
 #include "app/core/startup.h"
 #include "support/test_support.h"
+#include "unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace scrivo;
@@ -51,21 +51,9 @@ template <typename Body> void runUnprivileged(FakeInstall& install, Body body)
         chmod(QFile::encodeName(install.exeDir).constData(), 0755);
         return;
     }
-    const uid_t nobody = 65534;
     chmod(QFile::encodeName(install.root.path()).constData(), 0755);
-    chown(QFile::encodeName(install.dataHome).constData(), nobody, nobody);
-    fflush(nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (setgid(nobody) != 0 || setuid(nobody) != 0)
-            _exit(90);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "check number that failed in the unprivileged start";
+    chown(QFile::encodeName(install.dataHome).constData(), test::kNobody, test::kNobody);
+    test::expectUnprivileged(body);
 }
 
 } // namespace
@@ -160,12 +148,14 @@ TEST(Startup, InstalledModeWithoutShippedTrainedDataStillStarts)
     EXPECT_NE(context->settings, nullptr);
 }
 
-TEST(Startup, DamagedSettingsFileGivesDefaults)
+TEST(Startup, DamagedSettingsFileGivesDefaultsAndIsKeptAside)
 {
     FakeInstall install;
-    EXPECT_TRUE(test::writeFileBytes(install.exeDir + QStringLiteral("/settings.ini"),
-                                     "[Settings]\r\nTessdata=\xFF\xFE\r\n"));
+    const QByteArray damaged = "[Settings]\r\nTessdata=\xFF\xFE\r\n";
+    EXPECT_TRUE(test::writeFileBytes(install.exeDir + QStringLiteral("/settings.ini"), damaged));
     auto context = startApplication(install.environment());
     EXPECT_EQ(context->settingsValue(QStringLiteral("Tessdata")), QString());
-    EXPECT_FALSE(QFile::exists(install.exeDir + QStringLiteral("/settings.ini")));
+    EXPECT_EQ(context->settings->openProblem().kind, SettingsOpenProblem::Kind::MovedAside);
+    EXPECT_EQ(test::readFileBytes(install.exeDir + QStringLiteral("/settings.ini.damaged")),
+              damaged);
 }

@@ -74,6 +74,26 @@ TEST(Composition, AlphaBlendsTowardsWhite)
     }
 }
 
+// Every colour at every alpha, in each straight-alpha layout: the blend
+// round((c·a + 255·(255 − a)) / 255) exactly (colour 229 at alpha 152 is 240).
+TEST(Composition, EveryColourAlphaPairIsRoundedExactly)
+{
+    QImage pairs(256, 256, QImage::Format_ARGB32);
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c)
+            pairs.setPixel(c, a, qRgba(c, 255 - c, c, a));
+    const auto blend = [](int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGBA8888}) {
+        const QImage opaque = toOpaqueRgb32(pairs.convertToFormat(format));
+        int wrong = 0;
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c)
+                wrong += opaque.pixel(c, a) != qRgb(blend(c, a), blend(255 - c, a), blend(c, a));
+        EXPECT_EQ(wrong, 0) << "format " << int(format);
+    }
+    EXPECT_EQ(qRed(toOpaqueRgb32(pairs).pixel(229, 152)), 240);
+}
+
 TEST(Composition, PremultipliedInputKeepsItsColour)
 {
     QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);

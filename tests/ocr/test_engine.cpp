@@ -322,6 +322,37 @@ TEST_F(EngineTest, InitialisationFailsWithoutUsableTrainedData)
     }
 }
 
+// The engine only prints why it failed; the binding names the language file
+// that is at fault, so that the window can tell the user how to mend it.
+TEST_F(EngineTest, DamagedLanguageFileIsNamedAsTheReason)
+{
+    struct Case {
+        const char* name;
+        QByteArray english; // content of English.traineddata
+        QString language;
+        bool named;
+    };
+    const Case cases[] = {
+        {"empty", "", QStringLiteral("English"), true},
+        {"garbage", QByteArray(4096, 'x'), QStringLiteral("English"), true},
+        {"emptyBesideAMissingOne", "", QStringLiteral("Klingon+English"), true},
+        {"missingOnly", "", QStringLiteral("Klingon"), false},
+    };
+    const QString folder = m_dir.filePath(QStringLiteral("tessdata/"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(folder + QStringLiteral("English.traineddata"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.english);
+        file.close();
+        TTesseractOCR4 engine;
+        EXPECT_FALSE(engine.Initialize(folder, c.language, TOcrEngineMode::oemDefault));
+        const QString reason = engine.InitFailureReason();
+        EXPECT_EQ(reason.contains(file.fileName()), c.named) << reason.toStdString();
+    }
+}
+
 TEST_F(EngineTest, PreparationWarnsFirstAndReportsTheEngineNotReady)
 {
     const QString tessdata = m_dir.filePath(QStringLiteral("tessdata"));

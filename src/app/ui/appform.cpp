@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -438,6 +439,13 @@ void TAppForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     FormShow();
+}
+
+void TAppForm::showStartupNotice()
+{
+    const QString message = settingsProblemMessage(m_context->settings->openProblem());
+    if (!message.isEmpty())
+        QMessageBox::warning(this, m_context->titleText, message);
 }
 
 void TAppForm::FormShow()

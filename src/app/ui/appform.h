@@ -77,6 +77,10 @@ public:
     MemoEditor* memo() const { return Memo1; }
     void hideSelection() { hideShape(); }
 
+    // Says once, in a message box, what went wrong with the settings file at
+    // start-up (nothing when all was well). Called when the window is shown.
+    void showStartupNotice();
+
     // Stores the chosen interface language file; takes effect after a restart.
     void SetLanguageFile(const QString& fileName);
 

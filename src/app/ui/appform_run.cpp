@@ -138,6 +138,11 @@ void TAppForm::endFailedRun()
     IslemTamam(TranslateText(QStringLiteral("Failed!")), false);
     m_runFlags.OcrRunning = false;
     QApplication::beep();
+    // A damaged language file would fail every run alike: say which and how
+    // to mend it.
+    if (m_engine && !EngineReady && !m_engine->InitFailureReason().isEmpty())
+        QMessageBox::warning(this, TranslateText(QStringLiteral("WARNING")),
+                             m_engine->InitFailureReason());
 }
 
 void TAppForm::recognizeEnd(const TTesseractOCR4& sender)

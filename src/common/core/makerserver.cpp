@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrlQuery>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -17,9 +18,16 @@ namespace
 std::mutex g_currentMutex;
 std::optional<MakerServer> g_current;
 
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
 bool isValidHost(const QString& host)
 {
-    if (host.isEmpty())
+    // A control character (a NUL byte above all) passes the strict check
+    // below inside brackets, yet leaves every address formed without a host.
+    if (host.isEmpty() || std::any_of(host.cbegin(), host.cend(), isControl))
         return false;
     QUrl probe;
     probe.setScheme(QStringLiteral("https"));
@@ -74,6 +82,9 @@ MakerServer MakerServer::fromConfigFile(const QString& path, const QString& base
     if (!isValidHost(host))
         return {};
     server.m_host = host;
+    // The host must also survive the way the addresses are formed.
+    if (server.homePageUrl(WebScheme::Https).host().isEmpty())
+        return {};
     return server;
 }
 

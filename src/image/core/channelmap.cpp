@@ -2,7 +2,7 @@
 
 #include "image/core/rgbimage.h"
 
-#include <cstring>
+#include <immintrin.h>
 
 namespace scrivo
 {
@@ -10,32 +10,44 @@ namespace scrivo
 namespace
 {
 
-using Bytes64 = quint8 __attribute__((vector_size(64)));
+#define SCRIVO_VBMI [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
 
-// Sixteen pixels at a time: each byte picks its entry from the table held in
-// four registers, two permutes covering the lower and upper 128 entries.
-[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void mapRowVbmi(const quint8* in, quint8* out,
-                                                               int bytes, const ChannelTable& table)
+struct TableVbmi {
+    __m512i quarter[4];
+};
+
+// Up to sixty-four bytes (the lanes set in `lanes`): each byte picks its
+// entry from the table held in four registers, two permutes covering the
+// lower and upper 128 entries, and the top bit of the byte chooses between
+// them. Intrinsics rather than compiler builtins, so that every compiler
+// builds it.
+SCRIVO_VBMI void mapBytesVbmi(const quint8* in, quint8* out, __mmask64 lanes,
+                              const TableVbmi& table)
 {
-    Bytes64 quarter[4];
-    std::memcpy(quarter, table.data(), sizeof quarter);
-    Bytes64 alpha;
-    for (int i = 0; i < int(sizeof alpha); ++i)
-        alpha[i] = i % 4 == 3 ? 0xff : 0;
-    const auto step = [&](int i, int count) {
-        Bytes64 index{};
-        std::memcpy(&index, in + i, std::size_t(count));
-        const Bytes64 low = __builtin_shuffle(quarter[0], quarter[1], index);
-        const Bytes64 high = __builtin_shuffle(quarter[2], quarter[3], index);
-        const Bytes64 mapped = (index >= 128 ? high : low) | alpha;
-        std::memcpy(out + i, &mapped, std::size_t(count));
-    };
-    int i = 0;
-    for (; i + int(sizeof(Bytes64)) <= bytes; i += int(sizeof(Bytes64)))
-        step(i, int(sizeof(Bytes64)));
-    if (i < bytes)
-        step(i, bytes - i);
+    const __m512i index = _mm512_maskz_loadu_epi8(lanes, in);
+    const __m512i low = _mm512_permutex2var_epi8(table.quarter[0], index, table.quarter[1]);
+    const __m512i high = _mm512_permutex2var_epi8(table.quarter[2], index, table.quarter[3]);
+    const __m512i mapped =
+        _mm512_or_si512(_mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high),
+                        _mm512_set1_epi32(int(kOpaque)));
+    _mm512_mask_storeu_epi8(out, lanes, mapped);
 }
+
+// Sixteen pixels at a time.
+SCRIVO_VBMI void mapRowVbmi(const quint8* in, quint8* out, int bytes, const ChannelTable& table)
+{
+    TableVbmi registers;
+    for (int q = 0; q < 4; ++q)
+        registers.quarter[q] = _mm512_loadu_si512(table.data() + 64 * q);
+    constexpr int kWidth = 64;
+    int i = 0;
+    for (; i + kWidth <= bytes; i += kWidth)
+        mapBytesVbmi(in + i, out + i, ~__mmask64(0), registers);
+    if (i < bytes)
+        mapBytesVbmi(in + i, out + i, (__mmask64(1) << (bytes - i)) - 1, registers);
+}
+
+#undef SCRIVO_VBMI
 
 } // namespace
 

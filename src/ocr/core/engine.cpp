@@ -2,6 +2,7 @@
 
 #include "common/core/error.h"
 #include "common/core/translation.h"
+#include "ocr/core/languagefilecheck.h"
 #include "ocr/core/recognizerthread.h"
 
 #include <QFile>
@@ -102,6 +103,9 @@ bool TTesseractOCR4::Initialize(const QString& dataPath, const QString& language
     // engine then crashes in recognition; it counts as a failure here.
     const char* loaded = TessBaseAPIGetInitLanguagesAsString(m_handle);
     m_initialized = result == 0 && loaded && *loaded;
+    // The engine tells its reason only on its error stream, which a desktop
+    // user never sees.
+    m_initFailureReason = m_initialized ? QString() : unloadableLanguageReason(dataPath, language);
     return m_initialized;
 }
 

@@ -66,6 +66,9 @@ public:
     // joined with "+". True when the engine started with at least one
     // language; until it has, recognition yields no text. False while busy.
     bool Initialize(const QString& dataPath, const QString& language, TOcrEngineMode mode);
+    // After a failed Initialize: which language file kept the engine from
+    // starting and how to mend it, for the user; empty when not known.
+    const QString& InitFailureReason() const { return m_initFailureReason; }
     // Reads the image file into the engine. False while busy or when the file
     // cannot be read; then no image is held.
     bool SetImage(const QString& imagePath);
@@ -112,6 +115,7 @@ private:
     Pix* m_source = nullptr;
     QString m_dataPath;
     QString m_text;
+    QString m_initFailureReason;
     bool m_initialized = false;
     std::atomic<bool> m_busy{false};
     std::atomic<int> m_progress{0};
