@@ -89,6 +89,9 @@ public:
     void CancelRecognize();
 
     bool Busy() const { return m_busy.load(); }
+    // Yes when the last recognition ended with an engine error rather than
+    // a result or a cancel; its text is then empty.
+    bool Failed() const { return m_failed; }
     int Progress() const { return m_progress.load(); }
     // The recognised text with the engine's LF line ends; empty after a
     // failed or cancelled recognition.
@@ -103,7 +106,7 @@ private:
     friend struct EngineHooks;
 
     void runRecognition();
-    QString recognizeText();
+    QString recognizeText(bool& failed);
     void reportProgress(int percent);
     void raiseOnUiThread(const std::function<void()>& call);
     void reapFinishedThreads();
@@ -113,6 +116,7 @@ private:
     QString m_dataPath;
     QString m_text;
     bool m_initialized = false;
+    bool m_failed = false;
     std::atomic<bool> m_busy{false};
     std::atomic<int> m_progress{0};
     std::exception_ptr m_handlerError;
