@@ -12,6 +12,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libqscintilla2-qt6-dev
+  # Qt's own dialog texts in the interface language
+  qt6-translations-l10n
   # OCR engine and image library, trained data
   libtesseract-dev libleptonica-dev
   tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr-deu tesseract-ocr-fra

@@ -1,5 +1,6 @@
 // Recognition runs through the main window with the real engine.
 #include "app/core/settingkeys.h"
+#include "app/ui/memoeditor.h"
 #include "common/core/error.h"
 #include "support/test_support.h"
 #include "windowfixture.h"
@@ -116,8 +117,19 @@ TEST_F(WindowTest, OnlyTheWordsInsideTheSelectionComeBack)
     EXPECT_FALSE(shape()->isHidden());
 }
 
-TEST_F(WindowTest, StopEmptiesTheEditorAndASecondStartRunsAfresh)
+// STOP keeps the user's corrected text; a run that replaces it is one edit
+// that Ctrl+Z takes back. Only a finished run counts as the run's own text.
+TEST_F(WindowTest, StopKeepsTheEditorsTextAndARunsReplacementCanBeUndone)
 {
+    auto* editor = child<MemoEditor>(QStringLiteral("Memo1"));
+    editor->replaceText(QStringLiteral("earlier page"));
+    pages()->setTabVisible(1, true);
+    pages()->setCurrentIndex(1);
+    editor->setFocus();
+    editor->setCursorPosition(0, 12);
+    QTest::keyClicks(editor, QStringLiteral(", corrected"));
+    ASSERT_EQ(editorText(), QStringLiteral("earlier page, corrected"));
+
     QList<TextLine> page;
     for (int row = 0; row < 45; ++row)
         page.append({QStringLiteral("Line %1 of a long page that keeps the engine busy").arg(row),
@@ -136,7 +148,8 @@ TEST_F(WindowTest, StopEmptiesTheEditorAndASecondStartRunsAfresh)
     EXPECT_TRUE(window->runFlags().StopRequested);
     ASSERT_TRUE(waitForIdle());
 
-    EXPECT_TRUE(editorText().isEmpty());
+    EXPECT_EQ(editorText(), QStringLiteral("earlier page, corrected"));
+    EXPECT_TRUE(window->lastRunText().isEmpty());
     EXPECT_TRUE(kInterrupted.match(window->statusText()).hasMatch())
         << window->statusText().toStdString();
     EXPECT_EQ(pages()->currentIndex(), 0);
@@ -148,7 +161,12 @@ TEST_F(WindowTest, StopEmptiesTheEditorAndASecondStartRunsAfresh)
     EXPECT_FALSE(window->runFlags().StopRequested);
     EXPECT_TRUE(editorText().contains(QStringLiteral("Fresh start works")))
         << editorText().toStdString();
+    EXPECT_EQ(window->lastRunText(), editorText());
     EXPECT_TRUE(kFinished.match(window->statusText()).hasMatch());
+
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editorText(), QStringLiteral("earlier page, corrected"));
 }
 
 TEST_F(WindowTest, EngineThatDoesNotStartEndsTheRunAsFailed)
@@ -157,7 +175,17 @@ TEST_F(WindowTest, EngineThatDoesNotStartEndsTheRunAsFailed)
     createWindow();
     window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
     ModalCloser closer;
+    // The work shows before the engine is prepared (its warning comes then).
+    QString statusAtWarning;
+    Qt::CursorShape cursorAtWarning = Qt::ArrowCursor;
+    closer.onBox = [&] {
+        statusAtWarning = window->statusText();
+        if (const QCursor* cursor = QGuiApplication::overrideCursor())
+            cursorAtWarning = cursor->shape();
+    };
     startButton()->click();
+    EXPECT_EQ(statusAtWarning, QStringLiteral("Processing..."));
+    EXPECT_EQ(cursorAtWarning, Qt::BusyCursor);
     EXPECT_FALSE(window->runFlags().OcrRunning);
     EXPECT_EQ(window->statusText(), QStringLiteral("Failed!"));
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));

@@ -160,7 +160,7 @@ TEST_F(WindowTest, StartState)
         EXPECT_FALSE(action(QLatin1String(name))->isEnabled()) << name;
     EXPECT_TRUE(action(QStringLiteral("UpdateNotifications1"))->isChecked());
     EXPECT_TRUE(action(QStringLiteral("Auto1"))->isChecked());
-    EXPECT_TRUE(action(QStringLiteral("ReadSingleBlock1"))->isChecked());
+    EXPECT_TRUE(action(QStringLiteral("DetectLayout1"))->isChecked());
     EXPECT_TRUE(action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->isChecked());
     EXPECT_TRUE(action(QStringLiteral("PDFium1"))->isChecked());
     EXPECT_TRUE(action(QStringLiteral("ExtractPDFFiles1"))->isEnabled());

@@ -2,12 +2,14 @@
 
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"
+#include "common/core/translation.h"
 #include "support/test_support.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -62,6 +64,8 @@ ModalCloser::ModalCloser()
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             texts << box->text();
+            if (onBox)
+                onBox();
             box->done(QMessageBox::Ok);
         }
     });
@@ -83,16 +87,27 @@ void WindowTest::createWindow()
 {
     window.reset();
     AppEnvironment environment{QCoreApplication::applicationFilePath(), exeDir(),
-                               m_root.filePath(QStringLiteral("home")), QStringLiteral("en_US"),
-                               configHome};
+                               m_root.filePath(QStringLiteral("home")), m_localeName, configHome};
     window = std::make_unique<TAppForm>(startApplication(environment));
     window->show();
     QCoreApplication::processEvents();
 }
 
+void WindowTest::createWindowInLanguage(const QString& localeName)
+{
+    const QString languages = exeDir() + QStringLiteral("/Languages");
+    if (!QFileInfo::exists(languages)) {
+        ASSERT_TRUE(QFile::link(distDir() + QStringLiteral("/Languages"), languages));
+    }
+    m_localeName = localeName;
+    createWindow();
+}
+
 void WindowTest::TearDown()
 {
     window.reset();
+    // The interface language is process-wide; the next test starts in English.
+    TranslationState::global().clear();
 }
 
 QString WindowTest::setting(const QString& key) const

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -39,6 +40,8 @@ class ModalCloser : public QObject
 public:
     ModalCloser();
     QStringList texts;
+    // Runs as each box is found, before it is closed.
+    std::function<void()> onBox;
 
 private:
     QTimer m_timer;
@@ -54,8 +57,11 @@ protected:
 
     // Builds (or rebuilds) the window over the current application folder.
     void createWindow();
+    // Rebuilds the window with the shipped interface languages and the one
+    // the locale names ("de_DE") loaded.
+    void createWindowInLanguage(const QString& localeName);
 
-    QString exeDir() const { return m_root.filePath(QStringLiteral("app")); }
+    QString exeDir() const { return m_root.filePath(m_appFolder); }
     QString dataFolder() const { return exeDir() + u'/'; }
     QString file(const QString& name) const { return m_root.filePath(name); }
     QString setting(const QString& key) const;
@@ -84,8 +90,13 @@ protected:
     // default) leaves the update check without a store, so it sends nothing.
     QString configHome;
 
+    // The application folder below the temporary root; a fixture may name
+    // another before SetUp.
+    QString m_appFolder = QStringLiteral("app");
+
 private:
     QTemporaryDir m_root{QStringLiteral("/tmp/scrivo-window-XXXXXX")};
+    QString m_localeName = QStringLiteral("en_US");
 };
 
 } // namespace scrivo::test

@@ -188,34 +188,40 @@ TEST_F(CatalogueTest, ValidationWarnsWhenTheFileVanishedAfterTheRefresh)
               QStringLiteral("Trained data file is missing!\n\nPlease reinstall the software."));
 }
 
-TEST(CatalogueNonAsciiTest, ValidationRejectsAPathWithAccentedLetters)
+// Accented and Cyrillic folders are ordinary here (the engine opens UTF-8
+// paths); only names the engine's language string cannot carry are refused.
+TEST(CatalogueFileNameTest, OnlyNamesTheEngineSplitsAreRefused)
 {
     QTemporaryDir root;
-    const QString tessdata = root.path() + QStringLiteral("/Jos\u00e9/tesseract/tessdata");
-    QDir().mkpath(tessdata);
-    QFile file(tessdata + QStringLiteral("/English.traineddata"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    test::MemorySettings settings;
-    LanguageCatalogue catalogue(settings, tessdata);
-
-    QStringList shown;
-    const bool answer =
-        catalogue.TessDataHazirmi(catalogue.DilListesiYenile().selectedIndex,
-                                  [&](const QString&, const QString& text) { shown += text; });
-
-    EXPECT_FALSE(answer);
-    EXPECT_EQ(shown, QStringList(QStringLiteral("The filename contains invalid characters!\n\n") +
-                                 tessdata + QStringLiteral("/English.traineddata")));
-}
-
-TEST(HasNonAsciiCharsTest, AnyCodeAbove127)
-{
-    EXPECT_FALSE(HasNonAsciiChars(QString()));
-    EXPECT_FALSE(HasNonAsciiChars(QStringLiteral("/home/user/x~\x7f")));
-    EXPECT_TRUE(HasNonAsciiChars(QStringLiteral("caf\u00e9")));
-    EXPECT_TRUE(HasNonAsciiChars(QString(QChar(0x80))));
-    EXPECT_TRUE(HasNonAsciiChars(QStringLiteral("\U0001F600")));
+    const QString tessdata =
+        root.path() + QStringLiteral("/T\u00e9l\u00e9chargements/"
+                                     "\u0417\u0430\u0433\u0440\u0443\u0437\u043a\u0438/tessdata");
+    const struct {
+        QString entry;
+        bool usable;
+    } cases[] = {{QStringLiteral("English"), true},
+                 {QStringLiteral("Fran\u00e7ais"), true},
+                 {QStringLiteral("eng+fra"), false},
+                 {QStringLiteral("~eng"), false}};
+    for (const auto& c : cases) {
+        QDir(tessdata).removeRecursively();
+        QDir().mkpath(tessdata);
+        QFile file(tessdata + u'/' + c.entry + QStringLiteral(".traineddata"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        test::MemorySettings settings;
+        LanguageCatalogue catalogue(settings, tessdata);
+        QStringList shown;
+        const bool answer =
+            catalogue.TessDataHazirmi(catalogue.DilListesiYenile().selectedIndex,
+                                      [&](const QString&, const QString& text) { shown += text; });
+        EXPECT_EQ(answer, c.usable) << c.entry.toStdString();
+        const QStringList expected =
+            c.usable ? QStringList()
+                     : QStringList(QStringLiteral("The filename contains invalid characters!\n\n") +
+                                   file.fileName());
+        EXPECT_EQ(shown, expected) << c.entry.toStdString();
+    }
 }
 
 } // namespace

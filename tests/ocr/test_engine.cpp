@@ -221,6 +221,7 @@ TEST_P(CancelTest, CancelledRunEndsWithoutTextAndTheNextRunReads)
         engine->CancelRecognize();
     ASSERT_TRUE(reports.waitForEnd());
     EXPECT_TRUE(reports.canceled);
+    EXPECT_FALSE(engine->Failed());
     EXPECT_TRUE(reports.text.isEmpty());
     EXPECT_TRUE(engine->UTF8Text().isEmpty());
 
@@ -237,6 +238,31 @@ INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
                          ::testing::Values(CancelCase{"CancelRecognize", false},
                                            CancelCase{"ProgressHandler", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The engine refuses pages wider than 32767 pixels inside recognition: a
+// failure, told apart from a cancel and from a page that holds no text.
+TEST_F(EngineTest, AnEngineErrorIsReportedAsAFailure)
+{
+    auto engine = englishEngine();
+    Reports reports;
+    reports.attach(*engine);
+    engine->Recognize(false);
+    EXPECT_FALSE(engine->Failed());
+
+    QImage strip(33000, 8, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    const QString path = m_dir.filePath(QStringLiteral("strip.bmp"));
+    ASSERT_TRUE(strip.save(path));
+    ASSERT_TRUE(engine->SetImage(path));
+    engine->Recognize(false);
+    EXPECT_TRUE(engine->Failed());
+    EXPECT_FALSE(reports.canceled);
+    EXPECT_TRUE(engine->UTF8Text().isEmpty());
+
+    ASSERT_TRUE(engine->SetImage(image({QString()}, QStringLiteral("blank.png"))));
+    engine->Recognize(false);
+    EXPECT_FALSE(engine->Failed());
+}
 
 TEST_F(EngineTest, CancelWhenIdleDoesNotCancelTheNextRun)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace scrivo::test
 {
@@ -15,5 +16,10 @@ QString sourceDir();
 QByteArray readFileBytes(const QString& path);
 // Writes bytes to path, creating missing parent folders; false on failure.
 bool writeFileBytes(const QString& path, const QByteArray& bytes);
+
+// Runs action while every write past `bytes` in a file fails as on a full
+// disk (RLIMIT_FSIZE binds root too); the signal it raises is ignored
+// meanwhile. False, without running action, when the limit cannot be set.
+bool runWithFileSizeLimit(long bytes, const std::function<void()>& action);
 
 } // namespace scrivo::test

@@ -4,6 +4,7 @@
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/themeicons.h"
+#include "common/core/qttranslation.h"
 #include "common/core/translation.h"
 #include "common/core/updatecheck.h"
 #include "common/ui/confirmdialog.h"
@@ -30,6 +31,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace scrivo
@@ -65,6 +67,20 @@ QToolButton* commandButton(QWidget* parent, const QString& name, const QString& 
     return button;
 }
 
+// The V key whatever the layout: a layout that types a Latin letter there
+// names it; one that types another script (Cyrillic, Greek...) falls back
+// to the physical key, as shortcuts do. X11 and Wayland both report evdev
+// key codes shifted by 8.
+bool isPasteKey(const QKeyEvent& event)
+{
+    constexpr quint32 kEvdevKeyV = 47;
+    constexpr quint32 kXkbOffset = 8;
+    if (event.key() == Qt::Key_V)
+        return true;
+    const bool latinLetter = event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
+    return !latinLetter && event.nativeScanCode() == kEvdevKeyV + kXkbOffset;
+}
+
 } // namespace
 
 TAppForm::TAppForm(std::unique_ptr<AppContext> context, QWidget* parent)
@@ -95,8 +111,11 @@ void TAppForm::FormCreate()
     applyStoredSettings();
     DilListesiYenile();
     FitButtonCaptionToWidth(ButtonStart, 10, 6);
+    for (QToolButton* button : {ButtonLoad, ButtonImage, ButtonScan, ButtonSave})
+        FitButtonContentToWidth(button, 6);
     layOutBottomRow();
     createScanner();
+    installQtTranslations();
 
     // Key preview: the window sees key presses before the focused control.
     qApp->installEventFilter(this);
@@ -105,6 +124,14 @@ void TAppForm::FormCreate()
     resize(ScaleDimension(this, 680), ScaleDimension(this, 419));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+// Qt's dialogs and standard buttons speak the interface language too.
+void TAppForm::installQtTranslations()
+{
+    m_qtTranslations = LoadQtTranslations();
+    if (m_qtTranslations)
+        QCoreApplication::installTranslator(m_qtTranslations.get());
 }
 
 void TAppForm::createControls()
@@ -223,6 +250,8 @@ void TAppForm::createEditor()
 {
     Memo1 = new MemoEditor(TabSheet2);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    // A run ends on the TEXT tab, so the next page is often dropped there.
+    connect(Memo1, &MemoEditor::filesDropped, this, &TAppForm::WMDropFiles);
 }
 
 QWidget* TAppForm::createBottomRow()
@@ -428,7 +457,7 @@ bool TAppForm::eventFilter(QObject* watched, QEvent* event)
 bool TAppForm::FormKeyDown(QKeyEvent* event)
 {
     if (PageControl1->currentIndex() != 1 && (event->modifiers() & Qt::ControlModifier) &&
-        event->key() == Qt::Key_V) {
+        isPasteKey(*event)) {
         ButtonImage->click();
         return true;
     }

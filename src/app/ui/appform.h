@@ -24,6 +24,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class QTranslator;
 class QVBoxLayout;
 class QWidget;
 
@@ -208,6 +209,7 @@ private:
     void connectSearchCommand(QAction* search);
     void createDialogs();
     void applyStoredSettings();
+    void installQtTranslations();
     void layOutBottomRow();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
                      const QString& imageName = QString());
@@ -237,6 +239,7 @@ private:
 
     // Run controller
     void startRun();
+    void showRunBusy();
     QImage handOffBitmap() const;
     void TesseractCreate();
     void ThreadOlmadanReadNow(const QString& path);
@@ -261,6 +264,7 @@ private:
     void showDownloadError(const QString& message);
 
     std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<QTranslator> m_qtTranslations;
     std::unique_ptr<SettingsAccess> m_settingsAccess;
     std::unique_ptr<LanguageCatalogue> m_catalogue;
     std::unique_ptr<TTesseractOCR4> m_engine;

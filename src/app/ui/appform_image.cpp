@@ -28,6 +28,21 @@
 
 namespace scrivo
 {
+namespace
+{
+
+// "*.*" would hide every file without a dot in its name; "*" shows them all
+// under the same caption.
+QString anyFileFilter()
+{
+    QString filter = TranslateText(QStringLiteral("Any File (*.*)"));
+    const qsizetype open = filter.lastIndexOf(u'(');
+    if (open >= 0)
+        filter = filter.left(open);
+    return filter.trimmed() + QStringLiteral(" (*)");
+}
+
+} // namespace
 
 void TAppForm::DosyaAc(const QString& dosyaadi)
 {
@@ -72,7 +87,7 @@ void TAppForm::ButtonLoadClick()
     OpenDialog1->setNameFilters(
         {TranslateText(QStringLiteral("Supported Files")) +
              QStringLiteral(" (*.png *.webp *.jpg *.jpeg *.tif *.tiff *.gif *.bmp *.pdf)"),
-         TranslateText(QStringLiteral("Any File (*.*)"))});
+         anyFileFilter()});
     OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().constFirst());
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;

@@ -118,15 +118,15 @@ void TAppForm::createImageMenu()
             &QAction::triggered, this, &TAppForm::EnhanceBrightness1Click);
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("RotateRight1"),
-                    TranslateText(QStringLiteral("Rotate Right")) + QStringLiteral(" 90°"),
+                    TranslateJoined(QStringLiteral("Rotate Right"), QStringLiteral(" 90°")),
                     QStringLiteral("rotate-right")),
             &QAction::triggered, this, &TAppForm::RotateRight1Click);
     connect(addItem(menu, QStringLiteral("RotateLeft1"),
-                    TranslateText(QStringLiteral("Rotate Left")) + QStringLiteral(" 90°"),
+                    TranslateJoined(QStringLiteral("Rotate Left"), QStringLiteral(" 90°")),
                     QStringLiteral("rotate-left")),
             &QAction::triggered, this, &TAppForm::RotateLeft1Click);
     connect(addItem(menu, QStringLiteral("RotateUpsideDown1"),
-                    TranslateText(QStringLiteral("Rotate")) + QStringLiteral(" 180°"),
+                    TranslateJoined(QStringLiteral("Rotate"), QStringLiteral(" 180°")),
                     QStringLiteral("rotate-transform")),
             &QAction::triggered, this, &TAppForm::RotateUpsideDown1Click);
     connect(addItem(menu, QStringLiteral("FlipVertical1"),
@@ -179,7 +179,9 @@ void TAppForm::createSettingsMenu()
     DetectLayout1 = addItem(ocrMode, QStringLiteral("DetectLayout1"),
                             TranslateText(QStringLiteral("Auto-Detect Layout and Orientation")));
     radioGroup(ocrMode, {ReadSingleBlock1, FindSparseText1, DetectLayout1});
-    ReadSingleBlock1->setChecked(true);
+    // One text block merges the lines of side-by-side columns into nonsense;
+    // layout detection reads single columns as well, so it is the safe start.
+    DetectLayout1->setChecked(true);
     menu->addSeparator();
 
     connect(addItem(menu, QStringLiteral("RefreshScannerList1"),
@@ -306,7 +308,8 @@ void TAppForm::createDialogs()
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setDefaultSuffix(QStringLiteral("png"));
+    // No default suffix: it would turn a chosen picture named without a dot
+    // into a name that does not exist.
 }
 
 } // namespace scrivo

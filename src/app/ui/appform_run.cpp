@@ -59,19 +59,29 @@ void TAppForm::startRun()
     const QString path = handOffPath();
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
+    // Writing the hand-off file and loading the model take a moment (more
+    // with several languages): the user sees the work begin first.
+    const QString idleStatus = statusText();
+    showRunBusy();
     try {
-        const QImage bitmap = handOffBitmap();
-        if (!bitmap.save(path, "BMP"))
-            throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot write the file %s")),
-                                         {QDir::toNativeSeparators(path)}));
+        writeHandOffBitmap(handOffBitmap(), path);
         TesseractCreate();
     } catch (...) {
         // Nothing was handed to an engine: the window is idle again and the
         // error goes to the general error display.
+        setStatusText(idleStatus);
         returnToIdle();
         throw;
     }
     ThreadOlmadanReadNow(path);
+}
+
+void TAppForm::showRunBusy()
+{
+    setScreenCursor(Qt::BusyCursor);
+    placeProgressBarAboveStatusBar();
+    setStatusText(TranslateText(QStringLiteral("Processing...")));
+    m_statusPanel->repaint();
 }
 
 // The picture as a bitmap of its full size, cut to the selection frame when
@@ -110,9 +120,7 @@ void TAppForm::ThreadOlmadanReadNow(const QString& path)
 {
     m_runFlags.OcrRunning = true;
     m_runStart.start();
-    setScreenCursor(Qt::BusyCursor);
-    placeProgressBarAboveStatusBar();
-    setStatusText(TranslateText(QStringLiteral("Processing...")));
+    showRunBusy();
     if (!EngineReady) {
         endFailedRun();
         return;
@@ -145,18 +153,26 @@ void TAppForm::endFailedRun()
                              m_engine->InitFailureReason());
 }
 
+// A run that was stopped or failed keeps the editor's text unless the engine
+// delivered some; any replacement is one edit that Ctrl+Z takes back. Only
+// a finished run counts as the run's own text (the batch collects that).
 void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
 {
     ProgressBar1->setValue(0);
-    setMemoText(sender.UTF8Text());
-    // An interrupted run delivers nothing of its own.
-    m_lastRunText = m_runFlags.StopRequested ? QString() : sender.UTF8Text();
+    const bool stopped = m_runFlags.StopRequested;
+    const bool failed = !stopped && sender.Failed();
+    const QString& text = sender.UTF8Text();
+    if (!(stopped || failed) || !text.isEmpty())
+        setMemoText(text);
+    m_lastRunText = (stopped || failed) ? QString() : text;
     takeElapsedText();
-    if (m_runFlags.StopRequested)
+    if (stopped)
         IslemTamam(
             FormatText(TranslateText(QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")),
                        {m_elapsedText}),
             false);
+    else if (failed)
+        IslemTamam(TranslateText(QStringLiteral("Failed!")), false);
     else
         IslemTamam(FormatText(TranslateText(QStringLiteral("Finished (Elapsed Time: %s sec)")),
                               {m_elapsedText}),

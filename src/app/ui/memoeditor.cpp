@@ -1,8 +1,13 @@
 #include "app/ui/memoeditor.h"
 
+#include "image/core/imageloading.h"
+
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 
 namespace scrivo
 {
@@ -30,7 +35,14 @@ MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent)
 
 void MemoEditor::replaceText(const QString& text)
 {
-    setText(text);
+    // setText would also empty the undo history, and with it the user's
+    // corrections of the text it replaces.
+    const bool readOnly = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTEXT, text.toUtf8().constData());
+    SendScintilla(SCI_ENDUNDOACTION);
+    setReadOnly(readOnly);
     setCursorPosition(0, 0);
     ensureLineVisible(0);
 }
@@ -51,6 +63,10 @@ void MemoEditor::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_End && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
         moveToLineTextEnd(mods == Qt::ShiftModifier);
+        return;
+    }
+    if (event->key() == Qt::Key_Home && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        moveToLineStart(mods == Qt::ShiftModifier);
         return;
     }
     QsciScintilla::keyPressEvent(event);
@@ -79,11 +95,46 @@ void MemoEditor::moveToLineTextEnd(bool extendSelection)
     SendScintilla(SCI_SCROLLCARET);
 }
 
+// Column 0 at once, not the first non-blank character first.
+void MemoEditor::moveToLineStart(bool extendSelection)
+{
+    SendScintilla(extendSelection ? SCI_HOMEEXTEND : SCI_HOME);
+}
+
 void MemoEditor::contextMenuEvent(QContextMenuEvent* event)
 {
     if (m_contextMenu)
         m_contextMenu->popup(event->globalPos());
     event->accept();
+}
+
+// Files dragged from the desktop are the next page to read, never text to
+// insert; text dragged inside the editor still moves as text.
+void MemoEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (lastDroppedFile(event->mimeData()->urls()))
+        event->acceptProposedAction();
+    else
+        QsciScintilla::dragEnterEvent(event);
+}
+
+void MemoEditor::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (lastDroppedFile(event->mimeData()->urls()))
+        event->acceptProposedAction();
+    else
+        QsciScintilla::dragMoveEvent(event);
+}
+
+void MemoEditor::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!lastDroppedFile(urls)) {
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    emit filesDropped(urls);
 }
 
 } // namespace scrivo

@@ -1,6 +1,9 @@
 #include "app/ui/themeicons.h"
 
 #include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 
 namespace scrivo
 {
@@ -40,11 +43,38 @@ const QHash<QString, QString>& freedesktopNames()
         {QStringLiteral("word48"), QStringLiteral("x-office-document")},
         {QStringLiteral("rotate-right"), QStringLiteral("object-rotate-right")},
         {QStringLiteral("rotate-left"), QStringLiteral("object-rotate-left")},
-        {QStringLiteral("rotate-transform"), QStringLiteral("view-refresh")},
         {QStringLiteral("flip-vertical"), QStringLiteral("object-flip-vertical")},
         {QStringLiteral("flip-horizontal"), QStringLiteral("object-flip-horizontal")},
     };
     return names;
+}
+
+// The theme has quarter turns only (its circular arrow means "reload"): a
+// half turn is an arc over the top with the arrow head pointing down on the
+// right, the path the top of the picture takes.
+QIcon halfTurnIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal unit = size / 16.0;
+        painter.setPen(QPen(QColor(0x3d, 0x3d, 0x3d), 1.6 * unit, Qt::SolidLine, Qt::RoundCap));
+        const QRectF circle(2.5 * unit, 3.5 * unit, 11 * unit, 11 * unit);
+        painter.drawArc(circle, 180 * 16, -180 * 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x3d, 0x3d, 0x3d));
+        const qreal tipX = circle.right();
+        const qreal tipY = circle.center().y() + 3.5 * unit;
+        painter.drawPolygon(
+            QPolygonF({QPointF(tipX - 3 * unit, tipY - 3.5 * unit),
+                       QPointF(tipX + 3 * unit, tipY - 3.5 * unit), QPointF(tipX, tipY)}));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace
@@ -52,6 +82,8 @@ const QHash<QString, QString>& freedesktopNames()
 QIcon themeIcon(const QString& imageName)
 {
     ensureTheme();
+    if (imageName == QStringLiteral("rotate-transform"))
+        return halfTurnIcon();
     const QString name = freedesktopNames().value(imageName);
     if (name.isEmpty())
         return QIcon();

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 
 namespace scrivo
 {
@@ -91,25 +93,55 @@ QString LanguageNameOf(const QString& fileName)
     return at < 0 ? fileName : fileName.left(at);
 }
 
+namespace
+{
+
+// The lines of LanguageCodes.csv as (locale name, file name) pairs.
+QList<QPair<QString, QString>> readLanguageCodes(const QString& csvPath)
+{
+    QList<QPair<QString, QString>> codes;
+    QString text;
+    if (!readBomTextFile(csvPath, text))
+        return codes;
+    for (const QString& line : splitTextLines(text)) {
+        const qsizetype comma = line.indexOf(u',');
+        if (comma >= 0)
+            codes.append({trimControl(line.left(comma)), trimControl(line.mid(comma + 1))});
+    }
+    return codes;
+}
+
+} // namespace
+
 QString LanguageFileForLocale(const QString& csvPath, const QString& uiLocaleName)
 {
-    QString text;
-    if (uiLocaleName.isEmpty() || !readBomTextFile(csvPath, text))
+    if (uiLocaleName.isEmpty())
         return {};
     const QString languagePart = uiLocaleName.section(u'_', 0, 0);
     QString languageOnlyMatch;
-    for (const QString& line : splitTextLines(text)) {
-        const qsizetype comma = line.indexOf(u',');
-        if (comma < 0)
-            continue;
-        const QString id = trimControl(line.left(comma));
-        const QString file = trimControl(line.mid(comma + 1));
+    for (const auto& [id, file] : readLanguageCodes(csvPath)) {
         if (id == uiLocaleName)
             return file;
         if (languageOnlyMatch.isNull() && id == languagePart)
             languageOnlyMatch = file;
     }
     return languageOnlyMatch;
+}
+
+QString LocaleForLanguageFile(const QString& csvPath, const QString& fileName)
+{
+    for (const auto& [id, file] : readLanguageCodes(csvPath)) {
+        if (file.compare(fileName, Qt::CaseInsensitive) == 0)
+            return id;
+    }
+    return {};
+}
+
+QString TranslateJoined(const QString& head, const QString& tail)
+{
+    const QString whole = head + tail;
+    const QString translated = TranslateText(whole);
+    return translated != whole ? translated : TranslateText(head) + tail;
 }
 
 TranslationState& TranslationState::global()

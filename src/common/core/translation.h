@@ -21,6 +21,11 @@ void LoadLanguageFile(const QString& exeDir, const QString& chosenFile,
 // The translation of english, or english itself when there is none.
 QString TranslateText(const QString& english);
 
+// A caption made of a translated head and a fixed tail ("Rotate Right" +
+// " 90°"): the language file's translation of the whole caption where it
+// has one, which reads naturally; otherwise the translated head with the tail.
+QString TranslateJoined(const QString& head, const QString& tail);
+
 // Fills a translated format string: each "%s" or "%d" is replaced, in
 // order, by the next argument ("%%" stands for "%"). A placeholder without
 // an argument stays as it is, so a short translation never loses text.
@@ -47,6 +52,10 @@ QString LanguageNameOf(const QString& fileName);
 // field is the language part ("de"); empty when none matches or the file
 // cannot be read.
 QString LanguageFileForLocale(const QString& csvPath, const QString& uiLocaleName);
+
+// The locale name of the first line of LanguageCodes.csv that names the
+// language file ("de_DE" for "German.lang.txt"); empty when none does.
+QString LocaleForLanguageFile(const QString& csvPath, const QString& fileName);
 
 // The process-wide translation state. Start-up fills the one global instance
 // through LoadLanguageFile; tests load and clear it directly.

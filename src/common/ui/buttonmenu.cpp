@@ -55,6 +55,17 @@ void FitButtonCaptionToWidth(QAbstractButton* button, int maxPoints, int minPoin
     button->setFont(font);
 }
 
+void FitButtonContentToWidth(QAbstractButton* button, int minPoints)
+{
+    QFont font = button->font();
+    int size = font.pointSize();
+    // A font change resets the button's size hint, which is measured anew.
+    while (size > minPoints && button->sizeHint().width() > button->width()) {
+        font.setPointSize(--size);
+        button->setFont(font);
+    }
+}
+
 bool ButtonMenuGuard::mayOpen(const QObject* button, const QObject* menu, qint64 nowMs)
 {
     if (button == m_button && menu == m_menu && std::llabs(nowMs - m_closedAt) < kReclickMs) {

@@ -19,6 +19,12 @@ int ScaleDimension(const QWidget* widget, int pixels96);
 // margin. A button without caption or without room is left alone.
 void FitButtonCaptionToWidth(QAbstractButton* button, int maxPoints, int minPoints);
 
+// Shrinks the button's font, one point at a time down to no less than
+// minPoints, until everything the button shows (picture, caption, menu
+// arrow) fits its fixed width, so that a long translation stays whole; the
+// style elides the caption only when even minPoints is too large.
+void FitButtonContentToWidth(QAbstractButton* button, int minPoints);
+
 // Remembers which button's menu closed when, so that the click which closed
 // a menu (and lands on its own button) does not open it again at once.
 class ButtonMenuGuard

@@ -1,12 +1,16 @@
 #include "image/core/imagecommand.h"
 
 #include "image/core/filters.h"
+#include "image/core/resolution.h"
 #include "image/core/transforms.h"
 
 namespace scrivo
 {
 
-QImage applyImageCommand(ImageCommand command, const QImage& image)
+namespace
+{
+
+QImage transformed(ImageCommand command, const QImage& image)
 {
     switch (command) {
     case ImageCommand::ApplyContrastEnhancement:
@@ -33,6 +37,19 @@ QImage applyImageCommand(ImageCommand command, const QImage& image)
         return FlipImageHorizontal(image);
     }
     return image;
+}
+
+} // namespace
+
+// The picture keeps its source's resolution through every command; a
+// quarter turn exchanges the two axes.
+QImage applyImageCommand(ImageCommand command, const QImage& image)
+{
+    QImage result = transformed(command, image);
+    const bool quarterTurn =
+        command == ImageCommand::RotateRight || command == ImageCommand::RotateLeft;
+    copyResolution(image, result, 1.0, quarterTurn);
+    return result;
 }
 
 } // namespace scrivo

@@ -1,14 +1,22 @@
 #include "image/core/imageloading.h"
 
+#include "common/core/atomicfile.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
+#include "image/core/areascale.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QtEndian>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <unistd.h>
 
 namespace scrivo
 {
@@ -42,12 +50,68 @@ const QStringList& pasteableExtensions()
                                  {QFileInfo(path).fileName(), reason}));
 }
 
+// Qt's own ceiling (128 MB in this version) refuses an ordinary 600-dpi
+// page; the ceiling becomes what the machine can spare instead.
+void allowLargePictures()
+{
+    static const bool raised = [] {
+        const qint64 megabytes = pictureMemoryBudget() >> 20;
+        QImageReader::setAllocationLimit(int(std::min<qint64>(megabytes, INT_MAX)));
+        return true;
+    }();
+    Q_UNUSED(raised);
+}
+
+// Qt reckons four bytes per pixel for its ceiling, whatever the format.
+void refuseTooLarge(const QString& path, QSize size)
+{
+    if (!size.isValid() || qint64(size.width()) * size.height() * 4 <= pictureMemoryBudget())
+        return;
+    throw ScrivoError(FormatText(
+        TranslateText(QStringLiteral("The picture %s is too large to open (%d x %d pixels).")),
+        {QFileInfo(path).fileName(), QString::number(size.width()),
+         QString::number(size.height())}));
+}
+
+// Upright by the orientation tag.
+void prepareReader(QImageReader& reader)
+{
+    allowLargePictures();
+    reader.setAutoTransform(true);
+}
+
 QImage readOrThrow(QImageReader& reader, const QString& path)
 {
     QImage image = reader.read();
     if (image.isNull())
         throwOpenError(path, reader.errorString());
     return image;
+}
+
+QImage readFullOrThrow(QImageReader& reader, const QString& path)
+{
+    refuseTooLarge(path, reader.size());
+    return readOrThrow(reader, path);
+}
+
+bool turnsQuarter(const QImageReader& reader)
+{
+    return reader.transformation() & QImageIOHandler::TransformationRotate90;
+}
+
+// libjpeg decodes straight at a fraction of the size, so the full picture
+// never exists in memory.
+QImage loadJpegDownscaled(QImageReader& reader, const QString& path, int limitW, int limitH)
+{
+    const QSize stored = reader.size();
+    const bool turned = turnsQuarter(reader);
+    const QSize target = downscaledSize(stored, turned ? limitH : limitW, turned ? limitW : limitH);
+    refuseTooLarge(path, target);
+    reader.setScaledSize(target);
+    QImage decoded = readOrThrow(reader, path);
+    QImage bitmap = toRgbBitmap(decoded);
+    copyResolution(decoded, bitmap, double(target.width()) / stored.width());
+    return bitmap;
 }
 
 } // namespace
@@ -88,15 +152,27 @@ bool isPasteablePictureExtension(const QString& extension)
     return pasteableExtensions().contains(extension);
 }
 
+qint64 pictureMemoryBudget()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    constexpr qint64 kFloor = qint64(256) << 20;
+    if (pages <= 0 || pageSize <= 0)
+        return kFloor;
+    return std::max(kFloor, qint64(pages) * pageSize / 2);
+}
+
 QImage loadImageFullSize(const QString& path)
 {
     const QString extension = lowerExtension(path);
-    if (!isRegisteredPictureExtension(extension))
+    // A name without a dot (chosen under "any file") is judged by content.
+    if (!extension.isEmpty() && !isRegisteredPictureExtension(extension))
         throwOpenError(
             path, FormatText(TranslateText(QStringLiteral("Unknown picture file extension (%s)")),
                              {extension}));
     QImageReader reader(path, extension.mid(1).toLatin1());
-    return readOrThrow(reader, path);
+    prepareReader(reader);
+    return readFullOrThrow(reader, path);
 }
 
 QImage toRgbBitmap(const QImage& image)
@@ -105,24 +181,24 @@ QImage toRgbBitmap(const QImage& image)
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);
     painter.drawImage(0, 0, image);
+    painter.end();
+    copyResolution(image, bitmap);
     return bitmap;
 }
 
 QImage loadImageDownscaledFile(const QString& path, int limitW, int limitH)
 {
     QImageReader reader(path);
-    const QSize announced = reader.size();
-    if (announced.isValid())
-        reader.setScaledSize(downscaledSize(announced, limitW, limitH));
-    QImage decoded = readOrThrow(reader, path);
-
-    const QSize target =
-        downscaledSize(announced.isValid() ? announced : decoded.size(), limitW, limitH);
-    QImage bitmap(target, QImage::Format_RGB32);
-    bitmap.fill(Qt::white);
-    QPainter painter(&bitmap);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, 0), target), decoded);
+    prepareReader(reader);
+    if (reader.format() == "jpeg" && reader.size().isValid())
+        return loadJpegDownscaled(reader, path, limitW, limitH);
+    // Other decoders would scale a full copy anyway: decode once, average
+    // down, and let the full picture go as soon as the small one exists.
+    const QImage decoded = readFullOrThrow(reader, path);
+    const QSize target = downscaledSize(decoded.size(), limitW, limitH);
+    QImage bitmap =
+        target == decoded.size() ? toRgbBitmap(decoded) : shrinkOntoWhite(decoded, target);
+    copyResolution(decoded, bitmap, double(target.width()) / decoded.width());
     return bitmap;
 }
 
@@ -156,7 +232,10 @@ std::optional<QString> lastDroppedFile(const QList<QUrl>& urls)
 void saveWorkingImage(const QImage& image, const QString& path)
 {
     const bool png = lowerExtension(path) == QStringLiteral(".png");
-    QImageWriter writer(path, png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
     if (!png)
         writer.setQuality(90);
     // JPEG has no transparency: lay it on white rather than let it go black.
@@ -164,6 +243,26 @@ void saveWorkingImage(const QImage& image, const QString& path)
         throw ScrivoError(
             FormatText(TranslateText(QStringLiteral("Cannot save the picture %s: %s")),
                        {QFileInfo(path).fileName(), writer.errorString()}));
+    replaceFileAtomically(path, encoded);
+}
+
+void writeHandOffBitmap(const QImage& image, const QString& path)
+{
+    // The BMP header's two pixels-per-metre fields; 0 asks the engine to
+    // estimate the resolution from the text itself.
+    constexpr qint64 kPelsPerMeterOffset = 38;
+    const bool known = hasKnownResolution(image);
+    uchar pels[8];
+    qToLittleEndian<qint32>(known ? image.dotsPerMeterX() : 0, pels);
+    qToLittleEndian<qint32>(known ? image.dotsPerMeterY() : 0, pels + 4);
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         QImageWriter(&file, "bmp").write(image) &&
+                         file.seek(kPelsPerMeterOffset) &&
+                         file.write(reinterpret_cast<const char*>(pels), 8) == 8 && file.flush();
+    if (!written)
+        throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot write the file %s")),
+                                     {QDir::toNativeSeparators(path)}));
 }
 
 } // namespace scrivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/core/resolution.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -31,21 +33,38 @@ bool isRegisteredPictureExtension(const QString& extension);
 // True for the extensions a pasted file list may contain.
 bool isPasteablePictureExtension(const QString& extension);
 
+// Every loader turns the picture upright by its orientation tag (phone
+// photos) and refuses, before decoding, a picture whose decoded form would
+// not fit the memory the machine can spare, with a "too large" message that
+// gives its size.
+
 // Decodes the file through the decoder registered for its extension, at
-// full size and in the file's own pixel format. Throws ScrivoError with the
-// decoder's message when the extension is unknown or the file cannot be
-// decoded.
+// full size and in the file's own pixel format; a name without any extension
+// is decoded by its content. Throws ScrivoError with the decoder's message
+// when the extension is unknown or the file cannot be decoded.
 QImage loadImageFullSize(const QString& path);
 
 // Decodes the file by its content and draws it, shrunk to fit the box, onto
 // an RGB picture (transparent parts become white). A picture that already
-// fits is copied at its own size. Throws ScrivoError when nothing decodes it.
+// fits is copied at its own size. JPEG is decoded straight at about the
+// smaller size; other formats are decoded in full and averaged down band by
+// band, so no second full-size copy is made. Throws ScrivoError when nothing
+// decodes it.
 QImage loadImageDownscaledFile(const QString& path, int limitW = kDownscaleLimit,
                                int limitH = kDownscaleLimit);
 
+// The share of memory a decoded picture may take: half of the machine's.
+qint64 pictureMemoryBudget();
+
 // An RGB copy of a picture with transparent parts laid on white: the form
-// pasted pictures and hand-off bitmaps take.
+// pasted pictures and hand-off bitmaps take. The resolution stays.
 QImage toRgbBitmap(const QImage& image);
+
+// Writes the picture as the BMP file the engine reads. The file states the
+// picture's resolution when it is known and none otherwise, so that the
+// engine estimates it instead of trusting a screen's 96 dpi. Throws
+// ScrivoError naming the file when it cannot be written.
+void writeHandOffBitmap(const QImage& image, const QString& path);
 
 // Walks a copied-file list from the first name to the last and loads the
 // first file with a pasteable extension that decodes. Files that fail are
@@ -57,7 +76,9 @@ std::optional<QImage> loadFirstPasteableFile(const QStringList& paths);
 std::optional<QString> lastDroppedFile(const QList<QUrl>& urls);
 
 // Writes the picture as PNG when the name ends in ".png" (any case), as JPEG
-// at quality 90 otherwise. Throws ScrivoError with the encoder's message.
+// at quality 90 otherwise. The earlier file is replaced only once the new
+// one is complete. Throws ScrivoError with the encoder's or the file's
+// message.
 void saveWorkingImage(const QImage& image, const QString& path);
 
 } // namespace scrivo

@@ -96,7 +96,7 @@ bool LanguageCatalogue::TessDataHazirmi(int selectedIndex, const WarningHandler&
                           TranslateText(QStringLiteral("Please reinstall the software.")));
         return false;
     }
-    if (HasNonAsciiChars(path)) {
+    if (HasEngineReservedChars(m_installed.at(selectedIndex))) {
         warn(caption, TranslateText(QStringLiteral("The filename contains invalid characters!")) +
                           QStringLiteral("\n\n") + path);
         return false;
@@ -104,13 +104,9 @@ bool LanguageCatalogue::TessDataHazirmi(int selectedIndex, const WarningHandler&
     return true;
 }
 
-bool HasNonAsciiChars(const QString& text)
+bool HasEngineReservedChars(const QString& entryName)
 {
-    for (const QChar c : text) {
-        if (c.unicode() > 127)
-            return true;
-    }
-    return false;
+    return entryName.contains(u'+') || entryName.startsWith(u'~');
 }
 
 } // namespace scrivo

@@ -72,7 +72,9 @@ private:
     QStringList m_installed;
 };
 
-// True when any character of text has a code above 127.
-bool HasNonAsciiChars(const QString& text);
+// True when the engine cannot load an entry by this name: it splits its
+// language string at "+" and skips a language that starts with "~". Any
+// other letter is fine, since the engine opens its files by UTF-8 paths.
+bool HasEngineReservedChars(const QString& entryName);
 
 } // namespace scrivo

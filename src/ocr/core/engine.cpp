@@ -170,6 +170,7 @@ void TTesseractOCR4::Recognize(bool useThread)
     g_cancel = false;
     m_progress = 0;
     m_text.clear();
+    m_failed = false;
     if (!useThread) {
         runRecognition();
         if (std::exception_ptr error = std::exchange(m_handlerError, nullptr))
@@ -195,17 +196,22 @@ void TTesseractOCR4::runRecognition()
         if (OnRecognizeBegin)
             OnRecognizeBegin(*this);
     });
-    QString text = recognizeText();
+    bool failed = false;
+    QString text = recognizeText(failed);
     m_busy = false;
-    raiseOnUiThread([this, &text] {
+    raiseOnUiThread([this, &text, failed] {
         m_text = std::move(text);
+        m_failed = failed;
         if (OnRecognizeEnd)
             OnRecognizeEnd(*this, g_cancel.load());
     });
 }
 
-QString TTesseractOCR4::recognizeText()
+// A cancel is no failure: the engine answers non-zero for both, and the
+// cancel flag tells them apart.
+QString TTesseractOCR4::recognizeText(bool& failed)
 {
+    failed = false;
     try {
         std::unique_ptr<ETEXT_DESC, MonitorDeleter> monitor(TessMonitorCreate());
         TessMonitorSetCancelFunc(monitor.get(), &EngineHooks::cancel);
@@ -213,7 +219,11 @@ QString TTesseractOCR4::recognizeText()
         TessMonitorSetProgressFunc(monitor.get(), &EngineHooks::progress);
         FloatingPointExceptionsMasked masked;
         SingleThreadedTeams teams;
-        if (!m_initialized || TessBaseAPIRecognize(m_handle, monitor.get()) != 0 || g_cancel)
+        if (!m_initialized || TessBaseAPIRecognize(m_handle, monitor.get()) != 0) {
+            failed = !g_cancel;
+            return QString();
+        }
+        if (g_cancel)
             return QString();
         char* utf8 = TessBaseAPIGetUTF8Text(m_handle);
         QString text = QString::fromUtf8(utf8);
@@ -221,6 +231,7 @@ QString TTesseractOCR4::recognizeText()
         return text;
     } catch (...) {
         // The end report must come whatever the engine did.
+        failed = true;
         return QString();
     }
 }

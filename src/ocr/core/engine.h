@@ -92,6 +92,9 @@ public:
     void CancelRecognize();
 
     bool Busy() const { return m_busy.load(); }
+    // Yes when the last recognition ended with an engine error rather than
+    // a result or a cancel; its text is then empty.
+    bool Failed() const { return m_failed; }
     int Progress() const { return m_progress.load(); }
     // The recognised text with the engine's LF line ends; empty after a
     // failed or cancelled recognition.
@@ -106,7 +109,7 @@ private:
     friend struct EngineHooks;
 
     void runRecognition();
-    QString recognizeText();
+    QString recognizeText(bool& failed);
     void reportProgress(int percent);
     void raiseOnUiThread(const std::function<void()>& call);
     void reapFinishedThreads();
@@ -117,6 +120,7 @@ private:
     QString m_text;
     QString m_initFailureReason;
     bool m_initialized = false;
+    bool m_failed = false;
     std::atomic<bool> m_busy{false};
     std::atomic<int> m_progress{0};
     std::exception_ptr m_handlerError;

@@ -1,0 +1,162 @@
+// Recognition of a single-column A4 page rendered at 300 dpi with the
+// shipped English model, as the window hands it over: by page mode ("Read
+// One Text Block" against "Auto-Detect Layout and Orientation") and by the
+// resolution the hand-off file states (the page's 300 dpi, the 96 dpi every
+// hand-off used to state, none at all). "char_errors_pct" is the edit
+// distance between the text read and the text drawn, per 100 characters.
+
+#include "image/core/imageloading.h"
+#include "ocr/core/engine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace
+{
+
+using scrivo::TessPageSegMode;
+using scrivo::TOcrEngineMode;
+
+constexpr QSize kA4At300(2480, 3508);
+constexpr int k300Dpi = 11811;
+
+const QStringList& pageLines()
+{
+    static const QStringList lines = [] {
+        const QStringList words = {
+            QStringLiteral("archive"), QStringLiteral("letters"),   QStringLiteral("between"),
+            QStringLiteral("the"),     QStringLiteral("harbour"),   QStringLiteral("office"),
+            QStringLiteral("and"),     QStringLiteral("merchants"), QStringLiteral("record"),
+            QStringLiteral("cargo"),   QStringLiteral("weights"),   QStringLiteral("prices"),
+            QStringLiteral("of"),      QStringLiteral("grain"),     QStringLiteral("wool"),
+            QStringLiteral("timber"),  QStringLiteral("during"),    QStringLiteral("winter"),
+            QStringLiteral("months"),  QStringLiteral("when"),      QStringLiteral("ships"),
+            QStringLiteral("waited"),  QStringLiteral("for"),       QStringLiteral("calmer")};
+        QStringList result;
+        quint32 state = 2024;
+        for (int line = 0; line < 40; ++line) {
+            QStringList text;
+            for (int word = 0; word < 9; ++word) {
+                state = state * 1664525u + 1013904223u;
+                text << words.at(int((state >> 16) % quint32(words.size())));
+            }
+            result << text.join(u' ');
+        }
+        return result;
+    }();
+    return lines;
+}
+
+QImage renderPage()
+{
+    QImage page(kA4At300, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(46); // 11 pt at 300 dpi
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    int y = 300;
+    for (const QString& line : pageLines()) {
+        painter.drawText(QPoint(250, y), line);
+        y += 76;
+    }
+    painter.end();
+    return page;
+}
+
+int editDistance(const QString& a, const QString& b)
+{
+    std::vector<int> row(std::size_t(b.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[std::size_t(j)];
+            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
+                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+QString tessdata()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../dist/tesseract/tessdata/");
+}
+
+// dotsPerMeter 0: the page carries no resolution; kOldHandOff: written as
+// every hand-off used to be, by Qt's BMP writer, which states 96 dpi.
+constexpr int kOldHandOff = -1;
+
+void BM_ReadA4Page(benchmark::State& state, TessPageSegMode mode, int dotsPerMeter)
+{
+    static QTemporaryDir dir;
+    QImage page = renderPage();
+    if (dotsPerMeter > 0) {
+        page.setDotsPerMeterX(dotsPerMeter);
+        page.setDotsPerMeterY(dotsPerMeter);
+    }
+    const QString path = dir.filePath(QStringLiteral("temp.bmp"));
+    if (dotsPerMeter == kOldHandOff)
+        page.save(path, "BMP");
+    else
+        scrivo::writeHandOffBitmap(page, path);
+    const QString expected = pageLines().join(u' ');
+    QString text;
+    for (auto _ : state) {
+        scrivo::TTesseractOCR4 engine;
+        if (!engine.Initialize(tessdata(), QStringLiteral("English"), TOcrEngineMode::oemDefault) ||
+            !engine.SetImage(path)) {
+            state.SkipWithError("engine not ready");
+            return;
+        }
+        engine.SetPageSegMode(mode);
+        engine.Recognize(false);
+        text = engine.UTF8Text();
+    }
+    const QString read = text.simplified();
+    state.counters["char_errors_pct"] = 100.0 * editDistance(read, expected) / expected.size();
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_ReadA4Page, one_block_300dpi, TessPageSegMode::PSM_SINGLE_BLOCK, k300Dpi)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadA4Page, one_block_stated_96dpi, TessPageSegMode::PSM_SINGLE_BLOCK,
+                  kOldHandOff)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadA4Page, detect_layout_300dpi, TessPageSegMode::PSM_AUTO_OSD, k300Dpi)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadA4Page, detect_layout_stated_96dpi, TessPageSegMode::PSM_AUTO_OSD,
+                  kOldHandOff)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadA4Page, detect_layout_unknown_dpi, TessPageSegMode::PSM_AUTO_OSD, 0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // Pages are drawn with fonts, which needs a platform; no screen is used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
