@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace scrivo::test
 {
@@ -15,5 +16,10 @@ QString sourceDir();
 QByteArray readFileBytes(const QString& path);
 // Writes bytes to path, creating missing parent folders; false on failure.
 bool writeFileBytes(const QString& path, const QByteArray& bytes);
+
+// Runs action while every write beyond maxBytes in a file fails with EFBIG
+// (a full disk, for root as for anyone; the signal it would raise is ignored
+// meanwhile). False when the limit cannot be set.
+bool withFileSizeLimit(long maxBytes, const std::function<void()>& action);
 
 } // namespace scrivo::test

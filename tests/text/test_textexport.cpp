@@ -1,5 +1,6 @@
 #include "common/core/atomicfile.h"
 #include "common/core/error.h"
+#include "support/test_support.h"
 #include "text/core/pdfexport.h"
 #include "text/core/textexport.h"
 #include "text/core/wordexport.h"
@@ -8,10 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace scrivo
 {
@@ -137,18 +136,9 @@ protected:
 
 TEST_P(AtomicWriteFailure, DiskFullKeepsTheOldFile)
 {
-    // RLIMIT_FSIZE makes every write beyond the limit fail with EFBIG, for
-    // root as for anyone; the signal it would raise is ignored meanwhile.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const QStringList lines = bulkyLines();
-    expectFailureKeepsOldFile(m_path, [&] { GetParam().run(m_path, lines); });
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(test::withFileSizeLimit(
+        4096, [&] { expectFailureKeepsOldFile(m_path, [&] { GetParam().run(m_path, lines); }); }));
 }
 
 TEST_P(AtomicWriteFailure, FolderInTheWayOrMissingFolderIsReported)

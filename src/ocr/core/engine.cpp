@@ -164,6 +164,7 @@ void TTesseractOCR4::Recognize(bool useThread)
     // cancel right after the start is never lost.
     m_busy = true;
     g_cancel = false;
+    m_recognised = false;
     m_progress = 0;
     m_text.clear();
     if (!useThread) {
@@ -211,6 +212,7 @@ QString TTesseractOCR4::recognizeText()
         SingleThreadedTeams teams;
         if (!m_initialized || TessBaseAPIRecognize(m_handle, monitor.get()) != 0 || g_cancel)
             return QString();
+        m_recognised = true;
         char* utf8 = TessBaseAPIGetUTF8Text(m_handle);
         QString text = QString::fromUtf8(utf8);
         TessDeleteText(utf8);
@@ -219,6 +221,20 @@ QString TTesseractOCR4::recognizeText()
         // The end report must come whatever the engine did.
         return QString();
     }
+}
+
+bool TTesseractOCR4::AddRecognisedPage(tesseract::TessResultRenderer* renderer, Pix* picture,
+                                       int ppi)
+{
+    if (!HasRecognisedPage() || !picture) {
+        pixDestroy(&picture);
+        return false;
+    }
+    // The renderer reads the page's picture and resolution from the engine.
+    TessBaseAPISetInputImage(m_handle, picture);
+    TessBaseAPISetSourceResolution(m_handle, ppi);
+    FloatingPointExceptionsMasked masked;
+    return TessResultRendererAddImage(renderer, m_handle);
 }
 
 void TTesseractOCR4::reportProgress(int percent)
