@@ -169,7 +169,10 @@ void TAppForm::IslemTamam(const QString& status, bool success)
         SaveasText2->setEnabled(true);
         SaveasPDF2->setEnabled(true);
         SaveasDOC2->setEnabled(true);
-        setSearchablePdfAvailable(m_engine && m_engine->HasRecognisedPage());
+        // A batch's pages are collected elsewhere; one of them alone is not
+        // the batch's searchable PDF.
+        setSearchablePdfAvailable(!m_runFlags.BatchRunning && m_engine &&
+                                  m_engine->HasRecognisedPage());
         PageControl1->setCurrentIndex(1);
         PageControl1Change();
     }
