@@ -16,6 +16,8 @@ PACKAGES=(
   qt6-translations-l10n
   # OCR engine and image library, trained data
   libtesseract-dev libleptonica-dev
+  # libtesseract5 carries pdf.ttf, the searchable PDF's glyph-less text font
+  libtesseract5
   tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr-deu tesseract-ocr-fra
   # PDF tools (the external page engine; tests extract text from exported
   # PDFs and encrypt fixtures), documents

@@ -77,8 +77,9 @@ void WindowTest::SetUp()
     ASSERT_TRUE(m_root.isValid());
     const QString tessdata = exeDir() + QStringLiteral("/tesseract/tessdata");
     ASSERT_TRUE(QDir().mkpath(tessdata));
-    ASSERT_TRUE(QFile::link(distDir() + QStringLiteral("/tesseract/tessdata/English.traineddata"),
-                            tessdata + QStringLiteral("/English.traineddata")));
+    for (const QString& name : {QStringLiteral("English.traineddata"), QStringLiteral("pdf.ttf")})
+        ASSERT_TRUE(QFile::link(distDir() + QStringLiteral("/tesseract/tessdata/") + name,
+                                tessdata + u'/' + name));
     ASSERT_TRUE(QDir().mkpath(exeDir() + QStringLiteral("/samples")));
     createWindow();
 }

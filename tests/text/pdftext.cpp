@@ -10,15 +10,6 @@ namespace scrivo::test
 namespace
 {
 
-QString runTool(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // pdftotext writes the word text HTML-escaped.
 QString unescapeHtml(QString text)
 {
@@ -54,10 +45,19 @@ QList<PdfTextLine> pageLines(const QString& page)
 
 } // namespace
 
+QString runPdfTool(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 QList<QList<PdfTextLine>> pdfTextLines(const QString& path)
 {
-    const QString html =
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QString html = runPdfTool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     QList<QList<PdfTextLine>> pages;
     const QStringList parts = html.split(QStringLiteral("<page "));
     for (qsizetype i = 1; i < parts.size(); ++i)
@@ -67,7 +67,7 @@ QList<QList<PdfTextLine>> pdfTextLines(const QString& path)
 
 QString pdfInfoField(const QString& path, const QString& field)
 {
-    const QString report = runTool(QStringLiteral("pdfinfo"), {path});
+    const QString report = runPdfTool(QStringLiteral("pdfinfo"), {path});
     for (const QString& line : report.split(u'\n')) {
         if (line.startsWith(field + u':'))
             return line.mid(field.size() + 1).trimmed();

@@ -20,6 +20,9 @@ struct PdfTextLine {
 // bottom. Empty list of pages when pdftotext fails.
 QList<QList<PdfTextLine>> pdfTextLines(const QString& path);
 
+// The standard output of a Poppler tool; empty when it fails.
+QString runPdfTool(const QString& program, const QStringList& args);
+
 // The value of one field of pdfinfo's report ("Creator", "Pages", ...).
 QString pdfInfoField(const QString& path, const QString& field);
 

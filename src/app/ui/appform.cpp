@@ -13,6 +13,7 @@
 #include "image/ui/imageview.h"
 #include "ocr/core/catalogue.h"
 #include "ocr/core/engine.h"
+#include "ocr/core/searchablepdf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +94,7 @@ TAppForm::TAppForm(std::unique_ptr<AppContext> context, QWidget* parent)
 TAppForm::~TAppForm()
 {
     qApp->removeEventFilter(this);
+    m_searchablePdf.reset();
     releaseEngine();
     m_engineInputImage = QImage();
 }
@@ -419,6 +421,13 @@ void TAppForm::Clear1Click()
     SaveasText2->setEnabled(false);
     SaveasPDF2->setEnabled(false);
     SaveasDOC2->setEnabled(false);
+    dropSearchablePdf();
+    // The engine holds the last page's picture and results; an idle one
+    // goes with them.
+    if (m_engine && !m_engine->Busy()) {
+        releaseEngine();
+        m_engineInputImage = QImage();
+    }
     setStatusText(QString());
     // Unchecking stores Multilingual = OFF through the box's handler; the
     // handler runs also when the box was unchecked already.

@@ -37,6 +37,7 @@ class MemoEditor;
 class PageControl;
 class ScanDialog;
 class Scanner;
+class SearchablePdf;
 class SelectionFrame;
 class SettingsAccess;
 class TChecker;
@@ -144,6 +145,7 @@ public slots:
     void FlipVertical1Click();
     void FlipHorizontal1Click();
     void ButtonSaveClick();
+    void SaveasSearchablePDF1Click();
     void ButtonScanClick();
     void ScannerClick(QAction* sender);
     void RefreshScannerList1Click();
@@ -250,6 +252,11 @@ private:
     void takeElapsedText();
     void releaseEngine();
 
+    // Searchable PDF (appform_searchable.cpp)
+    void addSearchablePdfItem(QMenu* menu, const QString& name, QAction* before);
+    void setSearchablePdfAvailable(bool available);
+    void dropSearchablePdf();
+
     // Update check
     void startUpdateCheck();
     void applyUpdateCheckResult();
@@ -279,6 +286,9 @@ private:
     // What the most recent run itself read (empty when it did not finish).
     QString m_lastRunText;
     QImage m_engineInputImage;
+    // The searchable PDF of the last run, made at its first save.
+    std::unique_ptr<SearchablePdf> m_searchablePdf;
+    QList<QAction*> m_searchablePdfItems;
 
     // Scanners
     Scanner* m_scanner = nullptr;

@@ -82,6 +82,7 @@ void TAppForm::createFileMenu()
                          QStringLiteral("word48"));
     for (QAction* item : {SaveasText2, SaveasPDF2, SaveasDOC2})
         item->setEnabled(false);
+    addSearchablePdfItem(menu, QStringLiteral("SaveasSearchablePDF2"), SaveasDOC2);
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("Exit1"), TranslateText(QStringLiteral("Exit")),
                     QStringLiteral("exit")),
@@ -271,6 +272,7 @@ void TAppForm::createPopupMenus()
                 TranslateText(QStringLiteral("Save as Word Document...")),
                 QStringLiteral("word48"))};
     connectSaveCommands(saveItems, {SaveasText2, SaveasPDF2, SaveasDOC2});
+    addSearchablePdfItem(PopupMenuSave, QStringLiteral("SaveasSearchablePDF1"), saveItems[2]);
 
     PopupMenuScanners = namedMenu(this, QStringLiteral("PopupMenuScanners"), QString());
     createLanguageMenu();
@@ -291,6 +293,8 @@ void TAppForm::createPopupMenus()
     connect(addItem(PopupMenu1, QStringLiteral("SelectAll1"),
                     TranslateText(QStringLiteral("Select All"))),
             &QAction::triggered, this, &TAppForm::SelectAll1Click);
+    PopupMenu1->addSeparator();
+    addSearchablePdfItem(PopupMenu1, QStringLiteral("SaveasSearchablePDF3"), nullptr);
     connectSearchCommand(search);
     Memo1->setContextMenu(PopupMenu1);
 

@@ -56,6 +56,7 @@ void TAppForm::startRun()
 {
     m_runFlags.StopRequested = false;
     m_lastRunText.clear();
+    dropSearchablePdf();
     const QString path = handOffPath();
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
@@ -189,6 +190,10 @@ void TAppForm::IslemTamam(const QString& status, bool success)
         SaveasText2->setEnabled(true);
         SaveasPDF2->setEnabled(true);
         SaveasDOC2->setEnabled(true);
+        // A batch's pages are collected elsewhere; one of them alone is not
+        // the batch's searchable PDF.
+        setSearchablePdfAvailable(!m_runFlags.BatchRunning && m_engine &&
+                                  m_engine->HasRecognisedPage());
         PageControl1->setCurrentIndex(1);
         PageControl1Change();
     }

@@ -168,6 +168,7 @@ void TTesseractOCR4::Recognize(bool useThread)
     // cancel right after the start is never lost.
     m_busy = true;
     g_cancel = false;
+    m_recognised = false;
     m_progress = 0;
     m_text.clear();
     m_failed = false;
@@ -225,6 +226,7 @@ QString TTesseractOCR4::recognizeText(bool& failed)
         }
         if (g_cancel)
             return QString();
+        m_recognised = true;
         char* utf8 = TessBaseAPIGetUTF8Text(m_handle);
         QString text = QString::fromUtf8(utf8);
         TessDeleteText(utf8);
@@ -234,6 +236,20 @@ QString TTesseractOCR4::recognizeText(bool& failed)
         failed = true;
         return QString();
     }
+}
+
+bool TTesseractOCR4::AddRecognisedPage(tesseract::TessResultRenderer* renderer, Pix* picture,
+                                       int ppi)
+{
+    if (!HasRecognisedPage() || !picture) {
+        pixDestroy(&picture);
+        return false;
+    }
+    // The renderer reads the page's picture and resolution from the engine.
+    TessBaseAPISetInputImage(m_handle, picture);
+    TessBaseAPISetSourceResolution(m_handle, ppi);
+    FloatingPointExceptionsMasked masked;
+    return TessResultRendererAddImage(renderer, m_handle);
 }
 
 void TTesseractOCR4::reportProgress(int percent)

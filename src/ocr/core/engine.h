@@ -14,7 +14,8 @@ struct Pix;
 namespace tesseract
 {
 class TessBaseAPI;
-}
+class TessResultRenderer;
+} // namespace tesseract
 
 namespace scrivo
 {
@@ -101,6 +102,15 @@ public:
     const QString& UTF8Text() const { return m_text; }
     const QString& DataPath() const { return m_dataPath; }
 
+    // True after a completed (not cancelled, not failed) recognition, until
+    // the next one starts.
+    bool HasRecognisedPage() const { return !Busy() && m_recognised.load(); }
+    // Adds the last recognised page to a result renderer: picture (taken
+    // over) replaces the engine's input image and is placed at ppi, with the
+    // recognised words at their places. False while busy, without a
+    // completed recognition, or when the renderer fails.
+    bool AddRecognisedPage(tesseract::TessResultRenderer* renderer, Pix* picture, int ppi);
+
     BeginHandler OnRecognizeBegin;
     ProgressHandler OnRecognizeProgress;
     EndHandler OnRecognizeEnd;
@@ -121,6 +131,7 @@ private:
     QString m_initFailureReason;
     bool m_initialized = false;
     bool m_failed = false;
+    std::atomic<bool> m_recognised{false};
     std::atomic<bool> m_busy{false};
     std::atomic<int> m_progress{0};
     std::exception_ptr m_handlerError;

@@ -18,6 +18,8 @@ QString objectNameOf(SaveDialogKind kind)
         return QStringLiteral("SaveDialog1");
     case SaveDialogKind::Pdf:
         return QStringLiteral("SaveDialogPDF");
+    case SaveDialogKind::SearchablePdf:
+        return QStringLiteral("SaveDialogSearchablePDF");
     case SaveDialogKind::Word:
         return QStringLiteral("SaveDialogWord");
     }
@@ -30,6 +32,7 @@ QString defaultExtensionOf(SaveDialogKind kind)
     case SaveDialogKind::Text:
         return QStringLiteral("txt");
     case SaveDialogKind::Pdf:
+    case SaveDialogKind::SearchablePdf:
         return QStringLiteral("pdf");
     case SaveDialogKind::Word:
         return QStringLiteral("doc");
@@ -71,6 +74,7 @@ QList<SaveFilter> saveDialogFilters(SaveDialogKind kind)
     case SaveDialogKind::Text:
         return {{TranslateText(QStringLiteral("Text File (*.txt)")), QStringLiteral("*.txt")}, any};
     case SaveDialogKind::Pdf:
+    case SaveDialogKind::SearchablePdf:
         return {{TranslateText(QStringLiteral("PDF File (*.pdf)")), QStringLiteral("*.pdf")}, any};
     case SaveDialogKind::Word:
         return {{TranslateText(QStringLiteral("DOC File (*.doc)")), QStringLiteral("*.doc")},

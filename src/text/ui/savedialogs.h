@@ -9,11 +9,12 @@ class QWidget;
 namespace scrivo
 {
 
-// The three save dialogs of the text export.
+// The save dialogs of the text export.
 enum class SaveDialogKind {
-    Text, // SaveDialog1, default extension "txt"
-    Pdf,  // SaveDialogPDF, default extension "pdf"
-    Word, // SaveDialogWord, default extension "doc"
+    Text,          // SaveDialog1, default extension "txt"
+    Pdf,           // SaveDialogPDF, default extension "pdf"
+    Word,          // SaveDialogWord, default extension "doc"
+    SearchablePdf, // SaveDialogSearchablePDF, default extension "pdf"
 };
 
 // One entry of a dialog's file-type list: "Text File (*.txt)" and "*.txt".
@@ -26,11 +27,10 @@ struct SaveFilter {
 // first is the one selected when the dialog opens.
 QList<SaveFilter> saveDialogFilters(SaveDialogKind kind);
 
-// A new save dialog of that kind (objectName "SaveDialog1", "SaveDialogPDF"
-// or "SaveDialogWord"): asks before overwriting, resizable, its file types
-// set, and the default extension that a name without one receives. In the
-// Word dialog a chosen "*.docx" type makes that extension "docx". The
-// caller owns the dialog.
+// A new save dialog of that kind (objectName "SaveDialog1", "SaveDialogPDF",
+// "SaveDialogWord" or "SaveDialogSearchablePDF"): asks before overwriting, resizable, its file
+// types set, and the default extension that a name without one receives. In the Word dialog a
+// chosen "*.docx" type makes that extension "docx". The caller owns the dialog.
 QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind);
 
 // Runs a fresh save dialog of that kind; the chosen file name, or an empty

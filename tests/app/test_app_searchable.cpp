@@ -1,0 +1,106 @@
+// "Save as Searchable PDF..." through the main window with the real engine.
+#include "app/ui/memoeditor.h"
+#include "text/pdftext.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using namespace scrivo;
+using namespace scrivo::test;
+
+namespace
+{
+
+const QStringList kItems = {QStringLiteral("SaveasSearchablePDF1"),
+                            QStringLiteral("SaveasSearchablePDF2"),
+                            QStringLiteral("SaveasSearchablePDF3")};
+
+// Answers the save dialog that the action opens with path.
+void saveThroughDialog(QAction* item, const QString& path)
+{
+    QTimer::singleShot(0, item, [path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("SaveDialogSearchablePDF"));
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    item->trigger();
+}
+
+QString allWords(const QString& path)
+{
+    QStringList words;
+    for (const auto& page : pdfTextLines(path))
+        for (const auto& line : page)
+            words += line.text;
+    return words.join(u' ');
+}
+
+} // namespace
+
+TEST_F(WindowTest, SearchablePdfCommandsSitBesideSaveAsPdf)
+{
+    for (const char* menu : {"File1", "PopupMenuSave"}) {
+        const QList<QAction*> items = child<QMenu>(QLatin1String(menu))->actions();
+        const auto pdf = std::find_if(items.begin(), items.end(), [](QAction* item) {
+            return item->objectName().startsWith(u"SaveasPDF");
+        });
+        ASSERT_NE(pdf, items.end()) << menu;
+        ASSERT_NE(pdf + 1, items.end()) << menu;
+        EXPECT_TRUE((*(pdf + 1))->objectName().startsWith(u"SaveasSearchablePDF")) << menu;
+        EXPECT_EQ((*(pdf + 1))->text(), QStringLiteral("Save as Searchable PDF...")) << menu;
+    }
+    EXPECT_EQ(child<QMenu>(QStringLiteral("PopupMenu1"))->actions().last()->objectName(),
+              QStringLiteral("SaveasSearchablePDF3"));
+    for (const QString& name : kItems)
+        EXPECT_FALSE(action(name)->isEnabled()) << name.toStdString();
+}
+
+// A region run gives a page of the region's size holding the engine's words
+// (not the editor's later corrections); a new run and Clear take the command
+// away until a run has finished.
+TEST_F(WindowTest, SearchablePdfOfARegionRunHoldsTheEnginesWords)
+{
+    action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->trigger();
+    window->DosyaAc(renderPicture(
+        file(QStringLiteral("wide.png")), {4000, 1000},
+        {{QStringLiteral("LEFT"), {40, 400}, 110}, {QStringLiteral("INSIDE"), {620, 420}, 120}}));
+    const int extra = window->width() - view()->width();
+    window->resize(800 + extra, window->height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view()->width(), 800);
+    QTest::mousePress(view(), Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseMove(view(), QPoint(300, 150));
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(300, 150));
+    runRecognition();
+    ASSERT_EQ(window->EngineInputImage().size(), QSize(1000, 500));
+    for (const QString& name : kItems)
+        EXPECT_TRUE(action(name)->isEnabled()) << name.toStdString();
+
+    window->memo()->setText(QStringLiteral("CORRECTED"));
+    const QString first = file(QStringLiteral("region.pdf"));
+    saveThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), first);
+    EXPECT_EQ(allWords(first), QStringLiteral("INSIDE"));
+    // 1000 x 500 pixels without a recorded resolution, at 300 dpi.
+    EXPECT_EQ(pdfInfoField(first, QStringLiteral("Page size")), QStringLiteral("240 x 120 pts"));
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("not in it")))
+        << window->statusText().toStdString();
+    const QString second = file(QStringLiteral("again.pdf"));
+    saveThroughDialog(action(QStringLiteral("SaveasSearchablePDF3")), second);
+    EXPECT_EQ(allWords(second), QStringLiteral("INSIDE"));
+
+    startButton()->click();
+    for (const QString& name : kItems)
+        EXPECT_FALSE(action(name)->isEnabled()) << name.toStdString();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(action(kItems.at(0))->isEnabled());
+    window->Clear1Click();
+    for (const QString& name : kItems)
+        EXPECT_FALSE(action(name)->isEnabled()) << name.toStdString();
+}
