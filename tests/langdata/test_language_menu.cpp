@@ -21,6 +21,13 @@ namespace
 
 const QByteArray kDownloadPath = "/php/ocr_download.php";
 
+// What the window fixture lays into the trained-data folder before any
+// download: a failed or cancelled download must leave exactly this.
+QStringList shippedEntries()
+{
+    return {QStringLiteral("English.traineddata"), QStringLiteral("pdf.ttf")};
+}
+
 // The main window with its own maker's server and its own "system" folder
 // of recognition languages (empty unless a test fills it).
 class LanguageMenuTest : public WindowTest
@@ -169,7 +176,7 @@ TEST_F(LanguageMenuTest, AFailureAfterARedirectNamesTheRedirectAndKeepsTheSelect
     EXPECT_TRUE(closer.texts[0].endsWith(u"\n\n" + server.url("/mirror/German.bin").toString()))
         << closer.texts[0].toStdString();
     EXPECT_EQ(window->statusText(), QStringLiteral("Download failed!"));
-    EXPECT_EQ(folderEntries(tessdata()), QStringList{QStringLiteral("English.traineddata")});
+    EXPECT_EQ(folderEntries(tessdata()), shippedEntries());
     EXPECT_EQ(selectedLanguage(), before);
     EXPECT_EQ(setting(settings::kTessdata), QString());
     EXPECT_EQ(bar()->maximum(), 100);
@@ -190,7 +197,7 @@ TEST_F(LanguageMenuTest, TheBarShowsThePercentOfAnAnnouncedLengthElseTheMarquee)
 
     // Closing the window ends the stalled download at once.
     window.reset();
-    EXPECT_EQ(folderEntries(tessdata()), QStringList{QStringLiteral("English.traineddata")});
+    EXPECT_EQ(folderEntries(tessdata()), shippedEntries());
 
     createWindow();
     window->setSystemTrainedDataFolders({systemFolder()});
