@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -99,14 +98,3 @@ BENCHMARK(BM_PopplerPage)->Arg(150)->Arg(300)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_PdftoppmPage)->Arg(150)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // Fonts for the fixture; no window is shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -148,15 +147,3 @@ BENCHMARK_CAPTURE(BM_ReadA4Page, detect_layout_stated_96dpi, TessPageSegMode::PS
 BENCHMARK_CAPTURE(BM_ReadA4Page, detect_layout_unknown_dpi, TessPageSegMode::PSM_AUTO_OSD, 0)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    // Pages are drawn with fonts, which needs a platform; no screen is used.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
