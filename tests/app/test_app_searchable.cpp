@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -19,19 +18,6 @@ namespace
 const QStringList kItems = {QStringLiteral("SaveasSearchablePDF1"),
                             QStringLiteral("SaveasSearchablePDF2"),
                             QStringLiteral("SaveasSearchablePDF3")};
-
-// Answers the save dialog that the action opens with path.
-void saveThroughDialog(QAction* item, const QString& path)
-{
-    QTimer::singleShot(0, item, [path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->objectName(), QStringLiteral("SaveDialogSearchablePDF"));
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    item->trigger();
-}
 
 QString allWords(const QString& path)
 {
@@ -85,14 +71,14 @@ TEST_F(WindowTest, SearchablePdfOfARegionRunHoldsTheEnginesWords)
 
     window->memo()->setText(QStringLiteral("CORRECTED"));
     const QString first = file(QStringLiteral("region.pdf"));
-    saveThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), first);
+    saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), first);
     EXPECT_EQ(allWords(first), QStringLiteral("INSIDE"));
     // 1000 x 500 pixels without a recorded resolution, at 300 dpi.
     EXPECT_EQ(pdfInfoField(first, QStringLiteral("Page size")), QStringLiteral("240 x 120 pts"));
     EXPECT_TRUE(window->statusText().contains(QStringLiteral("not in it")))
         << window->statusText().toStdString();
     const QString second = file(QStringLiteral("again.pdf"));
-    saveThroughDialog(action(QStringLiteral("SaveasSearchablePDF3")), second);
+    saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF3")), second);
     EXPECT_EQ(allWords(second), QStringLiteral("INSIDE"));
 
     startButton()->click();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -46,6 +47,18 @@ QString renderBlock(const QString& path, QSize size)
     QPainter(&image).fillRect(QRect(QPoint(0, 0), size / 2), Qt::black);
     EXPECT_TRUE(image.save(path)) << path.toStdString();
     return path;
+}
+
+void saveSearchablePdfThroughDialog(QAction* item, const QString& path)
+{
+    QTimer::singleShot(0, item, [path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("SaveDialogSearchablePDF"));
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    item->trigger();
 }
 
 void dropFiles(QWidget* target, const QList<QUrl>& urls)

@@ -33,6 +33,10 @@ QString renderBlock(const QString& path, QSize size);
 // Drags the files over target and drops them there, as the desktop does.
 void dropFiles(QWidget* target, const QList<QUrl>& urls);
 
+// Triggers a "Save as Searchable PDF..." item and answers its save dialog
+// with path.
+void saveSearchablePdfThroughDialog(QAction* item, const QString& path);
+
 // Accepts every modal message box that opens while it lives and keeps
 // their texts.
 class ModalCloser : public QObject

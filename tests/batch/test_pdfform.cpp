@@ -4,6 +4,7 @@
 #include "batch/ui/pdfform.h"
 #include "pdffixtures.h"
 #include "support/test_support.h"
+#include "text/pdftext.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -291,4 +292,44 @@ TEST_F(BatchWindowTest, ToolsEngineRefusedWhenNoPageToolIsFound)
               QStringLiteral("File not found!\n\n") + exeDir() + QStringLiteral("/xpdf/pdftopng"));
     EXPECT_TRUE(action(QStringLiteral("PDFium1"))->isChecked());
     EXPECT_EQ(setting(settings::kPdfEngine), QString());
+}
+
+// A 3-page PDF in gives a 3-page searchable PDF out, each page with its own
+// words; the next batch makes a document of its own.
+TEST_F(BatchWindowTest, SearchablePdfHasOnePagePerRecognisedPageInQueueOrder)
+{
+    action(QStringLiteral("PDFium1"))->trigger();
+    action(QStringLiteral("PdfDpi150"))->trigger();
+    const QStringList texts{QStringLiteral("First page words"), QStringLiteral("Middle page"),
+                            QStringLiteral("Last page here")};
+    const QString pdf = writeTextPdf(file(QStringLiteral("scan.pdf")), texts, QSizeF(612, 300));
+    QAction* item = action(QStringLiteral("SaveasSearchablePDF2"));
+    ASSERT_TRUE(runToEnd(openForm({pdf})));
+    ASSERT_TRUE(item->isEnabled());
+
+    const auto saveAndRead = [&](const QString& name) {
+        const QString saved = file(name);
+        saveSearchablePdfThroughDialog(item, saved);
+        QStringList pageWords;
+        for (const auto& page : pdfTextLines(saved)) {
+            QStringList words;
+            for (const auto& line : page)
+                words += line.text;
+            pageWords += words.join(u' ');
+        }
+        return std::make_pair(saved, pageWords);
+    };
+    const auto [first, firstPages] = saveAndRead(QStringLiteral("searchable.pdf"));
+    EXPECT_EQ(firstPages, texts);
+    EXPECT_EQ(pdfInfoField(first, QStringLiteral("Pages")), QStringLiteral("3"));
+    // Pages rendered at 150 dpi keep the source page's size.
+    EXPECT_EQ(pdfInfoField(first, QStringLiteral("Page size")), QStringLiteral("612 x 300 pts"));
+
+    const QString one = writeTextPdf(file(QStringLiteral("one.pdf")), {texts.at(1)});
+    ASSERT_TRUE(runToEnd(openForm({one})));
+    const auto [second, secondPages] = saveAndRead(QStringLiteral("second.pdf"));
+    EXPECT_EQ(secondPages, QStringList{texts.at(1)});
+
+    window->Clear1Click();
+    EXPECT_FALSE(item->isEnabled());
 }

@@ -256,6 +256,8 @@ private:
     void addSearchablePdfItem(QMenu* menu, const QString& name, QAction* before);
     void setSearchablePdfAvailable(bool available);
     void dropSearchablePdf();
+    void addBatchSearchablePage();
+    void offerBatchSearchablePdf();
 
     // Update check
     void startUpdateCheck();
@@ -288,6 +290,8 @@ private:
     QImage m_engineInputImage;
     // The searchable PDF of the last run, made at its first save.
     std::unique_ptr<SearchablePdf> m_searchablePdf;
+    // Why a batch's searchable PDF could not be made; told at the command.
+    QString m_searchablePdfError;
     QList<QAction*> m_searchablePdfItems;
 
     // Scanners

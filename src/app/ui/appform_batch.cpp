@@ -54,6 +54,9 @@ void TAppForm::beginBatchRecognition()
 {
     Memo1->clear();
     hideShape();
+    // The batch makes a document of its own, never pages added to an
+    // earlier run's.
+    dropSearchablePdf();
 }
 
 void TAppForm::deliverBatchText(const QString& text)
@@ -62,6 +65,7 @@ void TAppForm::deliverBatchText(const QString& text)
     setMemoText(text);
     PageControl1->setCurrentIndex(1);
     PageControl1Change();
+    offerBatchSearchablePdf();
 }
 
 void TAppForm::Xpdf1Click()

@@ -56,7 +56,11 @@ void TAppForm::startRun()
 {
     m_runFlags.StopRequested = false;
     m_lastRunText.clear();
-    dropSearchablePdf();
+    // A batch collects its pages into one document across its runs.
+    if (m_runFlags.BatchRunning)
+        setSearchablePdfAvailable(false);
+    else
+        dropSearchablePdf();
     const QString path = handOffPath();
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
@@ -166,6 +170,8 @@ void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
     if (!(stopped || failed) || !text.isEmpty())
         setMemoText(text);
     m_lastRunText = (stopped || failed) ? QString() : text;
+    if (m_runFlags.BatchRunning && !(stopped || failed))
+        addBatchSearchablePage();
     takeElapsedText();
     if (stopped)
         IslemTamam(

@@ -2,6 +2,7 @@
 // as invisible text. What the engine needs for it lives from the end of a
 // successful run until the next run starts or Clear.
 #include "app/ui/appform.h"
+#include "common/core/error.h"
 #include "common/core/translation.h"
 #include "ocr/core/engine.h"
 #include "ocr/core/searchablepdf.h"
@@ -38,10 +39,40 @@ void TAppForm::dropSearchablePdf()
 {
     setSearchablePdfAvailable(false);
     m_searchablePdf.reset();
+    m_searchablePdfError.clear();
+}
+
+// Each page of a batch goes into the document when its run ends, while its
+// engine still holds the page: the engines do not outlive their runs. The
+// pages wait in the document's temporary file, in queue order since the
+// batch reads one page after the other.
+void TAppForm::addBatchSearchablePage()
+{
+    if (!m_engine || !m_engine->HasRecognisedPage() || !m_searchablePdfError.isEmpty())
+        return;
+    try {
+        if (!m_searchablePdf)
+            m_searchablePdf =
+                std::make_unique<SearchablePdf>(m_context->trainedDataFolder, m_context->titleText);
+        m_searchablePdf->addPage(*m_engine, m_engineInputImage);
+    } catch (const ScrivoError& error) {
+        // The text is the batch's result; the document is told about when
+        // the user asks for it.
+        m_searchablePdf.reset();
+        m_searchablePdfError = error.message();
+    }
+}
+
+void TAppForm::offerBatchSearchablePdf()
+{
+    setSearchablePdfAvailable((m_searchablePdf && m_searchablePdf->pageCount() > 0) ||
+                              !m_searchablePdfError.isEmpty());
 }
 
 void TAppForm::SaveasSearchablePDF1Click()
 {
+    if (!m_searchablePdfError.isEmpty())
+        throw ScrivoError(m_searchablePdfError);
     if (!m_searchablePdf && !(m_engine && m_engine->HasRecognisedPage()))
         return;
     const QString path = askSaveFileName(this, SaveDialogKind::SearchablePdf);

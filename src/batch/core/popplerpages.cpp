@@ -67,6 +67,11 @@ QImage drawPage(const Poppler::Page& page, int dpi)
         layOnWhite(image);
     // Straight alpha for the file; opaque pixels are unchanged by this.
     image.convertTo(QImage::Format_ARGB32);
+    // The file records the resolution, so that the page keeps its size
+    // wherever the picture is placed again (a searchable PDF).
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     return image;
 }
 
