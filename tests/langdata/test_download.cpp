@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace scrivo
 {
@@ -103,6 +104,7 @@ TEST_F(DownloadTest, ChunkedAndCompressedAnswersArriveWithTheMarquee)
 
 TEST(HttpWorkTest, PercentOfTheAnnouncedLengthOrTheMarquee)
 {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
     const struct {
         qint64 work, length;
         bool chunked, encoded;
@@ -117,6 +119,12 @@ TEST(HttpWorkTest, PercentOfTheAnnouncedLengthOrTheMarquee)
         {505, -1, false, false, {true, 0}},
         {505, 0, false, false, {true, 0}},
         {qint64(3) << 40, qint64(4) << 40, false, false, {false, 75}},
+        // Counts near the largest number scale without overflowing.
+        {kMax / 2 + 1, kMax, false, false, {false, 50}},
+        {kMax, kMax, false, false, {false, 100}},
+        {kMax, 1000, false, false, {false, 100}},
+        {qint64(1) << 40, kMax, false, false, {false, 0}},
+        {-kMax, 1000, false, false, {false, 0}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HttpWork(c.work, c.length, c.chunked, c.encoded), c.expected)

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <chrono>
 #include <curl/curl.h>
+#include <limits>
 
 namespace scrivo
 {
@@ -175,8 +176,13 @@ DownloadProgress HttpWork(qint64 workCount, qint64 contentLength, bool chunked, 
 {
     if (chunked || encoded || contentLength <= 0)
         return {};
-    const qint64 percent = 100 * workCount / contentLength;
-    return {false, int(qBound(qint64(0), percent, qint64(100)))};
+    // Neither count is bounded by the caller (the length is the server's
+    // word): scaling by 100 must not overflow near the largest number.
+    const qint64 work = qBound(qint64(0), workCount, contentLength);
+    constexpr qint64 kExact = std::numeric_limits<qint64>::max() / 100;
+    const qint64 percent =
+        contentLength <= kExact ? 100 * work / contentLength : work / (contentLength / 100);
+    return {false, int(qMin(percent, qint64(100)))};
 }
 
 DownloadResult DownloadLanguageFile(const QUrl& url, const QString& targetPath,
