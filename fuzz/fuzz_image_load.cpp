@@ -24,7 +24,13 @@ QByteArrayList readableFormats()
     static const QByteArrayList formats = [] {
         fuzz::ensureApplication();
         // Decoding stays within a small budget, so that a header announcing a
-        // huge picture is refused quickly rather than allocated.
+        // huge picture is refused quickly rather than allocated. The loader
+        // raises Qt's ceiling to the machine's on its first use, so that use
+        // comes first.
+        try {
+            (void)loadImageFullSize(fuzz::scratchFolder() + QStringLiteral("missing.png"));
+        } catch (const ScrivoError&) {
+        }
         QImageReader::setAllocationLimit(64);
         return QImageReader::supportedImageFormats();
     }();
