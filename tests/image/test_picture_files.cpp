@@ -1,6 +1,7 @@
 // Picture files as they come from scanners and phones: 600-dpi pages,
 // orientation tags, resolutions, and what happens when a save fails.
 #include "common/core/error.h"
+#include "image/core/handoffpicture.h"
 #include "image/core/imagecommand.h"
 #include "image/core/imageloading.h"
 #include "support/test_support.h"
@@ -191,6 +192,78 @@ TEST(HandOffBitmap, StatesTheResolutionOnlyWhenTheSourceHadOne)
 
     EXPECT_THROW(writeHandOffBitmap(page, dir.filePath(QStringLiteral("missing/temp.bmp"))),
                  ScrivoError);
+}
+
+// The hand-off picture keeps every pixel at the smallest depth, and the file
+// written from it has that depth too (the BMP header's bit count).
+TEST(HandOffBitmap, TakesTheSmallestDepthThatKeepsEveryPixel)
+{
+    const auto drawn = [](QImage::Format format, QColor ink, QColor paper) {
+        QImage image(60, 30, format);
+        image.fill(paper);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ink, 3));
+        painter.drawEllipse(QRect(10, 5, 40, 20));
+        painter.end();
+        image.setDotsPerMeterX(k300Dpi);
+        image.setDotsPerMeterY(k300Dpi);
+        return image;
+    };
+    QImage invertedBits = drawn(QImage::Format_Mono, Qt::black, Qt::white);
+    invertedBits.invertPixels();
+    invertedBits.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    QImage seeThrough(60, 30, QImage::Format_ARGB32);
+    seeThrough.fill(Qt::transparent);
+    QPainter(&seeThrough).fillRect(QRect(0, 0, 30, 30), Qt::black);
+    const struct {
+        const char* name;
+        QImage picture;
+        QImage::Format format;
+        int bmpBits;
+    } cases[] = {
+        {"grey text on an RGB screenshot", drawn(QImage::Format_RGB32, Qt::black, Qt::white),
+         QImage::Format_Grayscale8, 8},
+        {"black and white only",
+         drawn(QImage::Format_RGB32, Qt::black, Qt::white)
+             .convertToFormat(QImage::Format_Mono, Qt::ThresholdDither),
+         QImage::Format_Mono, 1},
+        {"1 bit with black at index 0", invertedBits, QImage::Format_Mono, 1},
+        {"8-bit grey", drawn(QImage::Format_Grayscale8, Qt::black, Qt::white),
+         QImage::Format_Grayscale8, 8},
+        {"colour", drawn(QImage::Format_RGB32, Qt::red, Qt::white), QImage::Format_RGB32, 24},
+        {"transparent parts on white", seeThrough, QImage::Format_Mono, 1},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("temp.bmp"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage handOff = handOffPicture(c.picture);
+        EXPECT_EQ(handOff.format(), c.format);
+        const QImage expected = toRgbBitmap(c.picture);
+        EXPECT_EQ(handOff.convertToFormat(QImage::Format_RGB32), expected);
+        EXPECT_EQ(handOff.dotsPerMeterY(), c.picture.dotsPerMeterY());
+        if (c.format == QImage::Format_Mono) {
+            EXPECT_EQ(handOff.color(0), qRgb(255, 255, 255));
+            EXPECT_EQ(handOff.color(1), qRgb(0, 0, 0));
+        }
+        writeHandOffBitmap(handOff, path);
+        const QByteArray bytes = readFileBytes(path);
+        EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), c.bmpBits);
+        EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), expected);
+    }
+    EXPECT_TRUE(handOffPicture(QImage()).isNull());
+}
+
+TEST(HandOffBitmap, ResolutionInWholeInchesOrNoneWhenUnknown)
+{
+    QImage page(10, 10, QImage::Format_RGB32);
+    EXPECT_EQ(handOffPixelsPerInch(page), 0);
+    page.setDotsPerMeterX(k300Dpi);
+    page.setDotsPerMeterY(k300Dpi);
+    EXPECT_EQ(handOffPixelsPerInch(page), 300);
+    page.setDotsPerMeterY(5906); // 150 dpi as a header states it
+    EXPECT_EQ(handOffPixelsPerInch(page), 150);
 }
 
 TEST(Resolution, ImageCommandsKeepItAndQuarterTurnsSwapItsAxes)

@@ -2,6 +2,7 @@
 
 #include "common/core/error.h"
 #include "common/core/translation.h"
+#include "ocr/core/enginepicture.h"
 #include "ocr/core/languagefilecheck.h"
 #include "ocr/core/recognizerthread.h"
 
@@ -119,6 +120,23 @@ bool TTesseractOCR4::SetImage(const QString& imagePath)
         return false;
     TessBaseAPISetImage2(m_handle, m_source);
     return true;
+}
+
+bool TTesseractOCR4::SetImage(const QImage& picture, int ppi)
+{
+    if (Busy())
+        return false;
+    pixDestroy(&m_source);
+    m_source = pixFromPicture(picture, ppi);
+    if (!m_source)
+        return false;
+    TessBaseAPISetImage2(m_handle, m_source);
+    return true;
+}
+
+void TTesseractOCR4::moveToThread(QThread* thread)
+{
+    m_context->moveToThread(thread);
 }
 
 QImage TTesseractOCR4::GetSourceImageBMP() const

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QObject;
+class QThread;
 struct Pix;
 
 namespace tesseract
@@ -61,6 +62,12 @@ public:
     // called from one of this object's own handlers.
     ~TTesseractOCR4();
     TTesseractOCR4(const TTesseractOCR4&) = delete;
+    // Hands an idle engine to another thread, which makes every later call
+    // and receives the reports (an engine prepared on a worker is handed to
+    // the user-interface thread this way). Called on the engine's thread;
+    // an engine handed to no thread (nullptr) is taken by the thread that
+    // calls this next.
+    void moveToThread(QThread* thread);
     TTesseractOCR4& operator=(const TTesseractOCR4&) = delete;
 
     // dataPath is the trained-data folder; language one or more entry names
@@ -73,6 +80,10 @@ public:
     // Reads the image file into the engine. False while busy or when the file
     // cannot be read; then no image is held.
     bool SetImage(const QString& imagePath);
+    // Gives the engine the picture itself, at its own depth (see
+    // pixFromPicture) and resolution ppi (0: unknown). False while busy or
+    // for a null picture; then no image is held.
+    bool SetImage(const QImage& picture, int ppi);
     // A copy of the image the engine holds; a null image when it holds none.
     QImage GetSourceImageBMP() const;
     // Limits recognition to the rectangle (ignored while busy).
