@@ -210,6 +210,9 @@ void BM_ClickToText(benchmark::State& state, QImage (*picture)())
         const double seconds = double(runNs) / 1e9;
         state.SetIterationTime(seconds);
         clickSeconds += seconds;
+        // The engine alone reads while nothing else works in the background
+        // (a spare engine being prepared would slow it down).
+        QThreadPool::globalInstance()->waitForDone();
         QString engineText;
         engineSeconds += engineRecognitionSeconds(window->handOffPath(), engineText);
         sameText = sameText && !engineText.isEmpty() &&

@@ -6,7 +6,10 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,7 +18,9 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
+#include <QtEndian>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -203,7 +208,9 @@ TEST_F(WindowTest, EmptyLanguageFileIsNamedWhenTheRunFails)
     window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
     ModalCloser closer;
     startButton()->click();
+    ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(window->statusText(), QStringLiteral("Failed!"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.texts.isEmpty(); }));
     ASSERT_EQ(closer.texts.size(), 1);
     EXPECT_TRUE(closer.texts[0].contains(model)) << closer.texts[0].toStdString();
 }
@@ -237,4 +244,143 @@ TEST_F(WindowTest, SelectionOutsideThePictureIsRefused)
     EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
     EXPECT_FALSE(window->runFlags().OcrRunning);
+}
+
+namespace
+{
+
+// German's own letters, which the English model does not know.
+const QString kGermanLine = QStringLiteral("Große Straße über Äcker");
+
+// A window whose trained-data folder holds English and German.
+class LanguageChoiceTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("/usr/share/tesseract-ocr/5/tessdata/deu.traineddata"),
+                        exeDir() + QStringLiteral("/tesseract/tessdata/German.traineddata")));
+        createWindow();
+    }
+    // Picks the language in the drop-down as the user does.
+    void choose(const QString& language)
+    {
+        auto* combo = child<QComboBox>(QStringLiteral("ComboBox1"));
+        const int index = combo->findText(language);
+        ASSERT_GE(index, 0) << language.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    QString germanPicture()
+    {
+        return renderPicture(file(QStringLiteral("german.png")), {1400, 260},
+                             {{kGermanLine, {60, 80}, 64}});
+    }
+};
+
+} // namespace
+
+// The engine of every run matches the choices at the click: right after
+// start-up, right after a change (its engine still loading) and after a
+// change back.
+TEST_F(LanguageChoiceTest, EveryRunReadsWithTheLanguageChosenAtTheClick)
+{
+    choose(QStringLiteral("English"));
+    window->DosyaAc(renderPicture(file(QStringLiteral("english.png")), {1400, 260},
+                                  {{QStringLiteral("Scrivo reads this sentence"), {60, 80}, 64}}));
+    runRecognition();
+    EXPECT_EQ(editorText().simplified(), QStringLiteral("Scrivo reads this sentence"));
+
+    window->DosyaAc(germanPicture());
+    choose(QStringLiteral("German"));
+    runRecognition();
+    EXPECT_EQ(editorText().simplified(), kGermanLine);
+
+    choose(QStringLiteral("English"));
+    runRecognition();
+    EXPECT_NE(editorText().simplified(), kGermanLine);
+    EXPECT_TRUE(kFinished.match(window->statusText()).hasMatch());
+
+    // The engine mode is part of the choice too.
+    choose(QStringLiteral("German"));
+    action(QStringLiteral("LSTM1"))->trigger();
+    runRecognition();
+    EXPECT_EQ(editorText().simplified(), kGermanLine);
+}
+
+// STOP while the engine is still being prepared ends the run at once; the
+// engine that arrives later starts nothing and serves the next run.
+TEST_F(LanguageChoiceTest, StopWhileTheEngineIsPreparedEndsTheRun)
+{
+    window->DosyaAc(germanPicture());
+    choose(QStringLiteral("German"));
+    startButton()->click();
+    ASSERT_EQ(startButton()->text(), QStringLiteral("STOP"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Processing..."));
+    startButton()->click();
+    ASSERT_TRUE(waitForIdle(0));
+    EXPECT_TRUE(kInterrupted.match(window->statusText()).hasMatch())
+        << window->statusText().toStdString();
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+    EXPECT_TRUE(kInterrupted.match(window->statusText()).hasMatch());
+
+    runRecognition();
+    EXPECT_EQ(editorText().simplified(), kGermanLine);
+}
+
+// "Elapsed Time" is the whole wait from the click, the engine's loading
+// included (all languages at once take a while to load).
+TEST_F(LanguageChoiceTest, ElapsedTimeCountsFromTheClick)
+{
+    window->DosyaAc(germanPicture());
+    child<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+    QElapsedTimer clock;
+    clock.start();
+    runRecognition();
+    const qint64 waited = clock.elapsed();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Elapsed Time: (\\d+\\.\\d{3}) sec"))
+            .match(window->statusText());
+    ASSERT_TRUE(match.hasMatch()) << window->statusText().toStdString();
+    const double shown = match.captured(1).toDouble() * 1000.0;
+    EXPECT_LE(shown, double(waited) + 1.0);
+    EXPECT_GE(shown, double(waited) - 300.0);
+}
+
+// Closing the window does not wait for an engine that is still loading.
+TEST_F(LanguageChoiceTest, ClosingTheWindowDuringAPreparationDoesNotWaitForIt)
+{
+    // The start-up preparation has ended; choosing Multilingual starts
+    // another, which loads two models.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    child<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+    ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    window.reset();
+    EXPECT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// The hand-off file keeps the picture's own depth: grey stays 8 bits.
+TEST_F(WindowTest, HandOffFileOfAGreyPictureIsGrey)
+{
+    window->DosyaAc(renderPicture(file(QStringLiteral("grey.png")), {1200, 240},
+                                  {{QStringLiteral("Grey pictures stay grey"), {60, 70}, 64}}));
+    runRecognition();
+    EXPECT_EQ(editorText().simplified(), QStringLiteral("Grey pictures stay grey"));
+    QFile handOff(dataFolder() + QStringLiteral("temp.bmp"));
+    ASSERT_TRUE(handOff.open(QIODevice::ReadOnly));
+    const QByteArray header = handOff.read(30);
+    ASSERT_EQ(header.size(), 30);
+    EXPECT_EQ(qFromLittleEndian<quint16>(header.constData() + 28), 8);
+    handOff.close();
+    const QImage written(handOff.fileName());
+    EXPECT_TRUE(written.isGrayscale());
+    EXPECT_EQ(written.size(), QSize(1200, 240));
+    EXPECT_EQ(window->EngineInputImage().format(), QImage::Format_Grayscale8);
 }

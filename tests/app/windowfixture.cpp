@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace scrivo::test
@@ -120,6 +121,9 @@ void WindowTest::createWindowInLanguage(const QString& localeName)
 void WindowTest::TearDown()
 {
     window.reset();
+    // Engines still being prepared for closed windows end before their
+    // folder and the interface language go.
+    QThreadPool::globalInstance()->waitForDone();
     // The interface language is process-wide; the next test starts in English.
     TranslationState::global().clear();
 }

@@ -13,6 +13,7 @@
 #include "image/ui/imageview.h"
 #include "ocr/core/catalogue.h"
 #include "ocr/core/engine.h"
+#include "ocr/core/enginepreparer.h"
 #include "ocr/core/searchablepdf.h"
 
 #include <QAction>
@@ -94,6 +95,8 @@ TAppForm::TAppForm(std::unique_ptr<AppContext> context, QWidget* parent)
 TAppForm::~TAppForm()
 {
     qApp->removeEventFilter(this);
+    // A preparation under way is left to end on its own.
+    m_preparer.reset();
     m_searchablePdf.reset();
     releaseEngine();
     m_engineInputImage = QImage();
@@ -105,6 +108,7 @@ void TAppForm::FormCreate()
     m_settingsAccess = std::make_unique<ContextSettings>(*m_context);
     m_catalogue =
         std::make_unique<LanguageCatalogue>(*m_settingsAccess, m_context->trainedDataFolder);
+    m_preparer = std::make_unique<EnginePreparer>();
 
     createControls();
     createMenus();
@@ -334,16 +338,19 @@ void TAppForm::DilListesiYenile()
     ComboBox1->clear();
     ComboBox1->addItems(list.shownNames);
     ComboBox1->setCurrentIndex(list.selectedIndex);
+    prepareSpareEngine();
 }
 
 void TAppForm::ComboBox1Change(int index)
 {
     m_catalogue->ComboBox1Change(index);
+    prepareSpareEngine();
 }
 
 void TAppForm::CheckBox1Click(bool checked)
 {
     m_catalogue->CheckBox1Click(checked);
+    prepareSpareEngine();
 }
 
 QString TAppForm::statusText() const
@@ -489,6 +496,9 @@ void TAppForm::showStartupNotice()
 void TAppForm::FormShow()
 {
     placeProgressBarAboveStatusBar();
+    // The first run's engine is prepared once the window is up, so that the
+    // window does not appear later for it.
+    QTimer::singleShot(0, this, &TAppForm::prepareSpareEngine);
 }
 
 // From the bottom up: status bar, progress bar, recognition row.

@@ -4,6 +4,7 @@
 #include "batch/ui/batchhost.h"
 #include "common/ui/buttonmenu.h"
 #include "image/core/scan/scanoption.h"
+#include "ocr/core/enginepreparer.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -69,7 +70,8 @@ public:
     RunFlags& runFlags() { return m_runFlags; }
     const QString& ElapsedText() const { return m_elapsedText; }
     QString statusText() const;
-    // The engine's own copy of the last handed-off picture.
+    // The picture the last run handed to the engine (as the hand-off file
+    // holds it).
     const QImage& EngineInputImage() const { return m_engineInputImage; }
     // The hand-off file of every run: data folder + "temp.bmp".
     QString handOffPath() const;
@@ -244,7 +246,14 @@ private:
     void showRunBusy();
     QImage handOffBitmap() const;
     void TesseractCreate();
-    void ThreadOlmadanReadNow(const QString& path);
+    void engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initialised);
+    void ThreadOlmadanReadNow();
+    // The recipe of the engine the current choices ask for; none without an
+    // engine mode or a language.
+    std::optional<EngineRecipe> currentEngineRecipe() const;
+    // Has the engine of the next run prepared ahead of time (once the window
+    // has been shown).
+    void prepareSpareEngine();
     void recognizeEnd(const TTesseractOCR4& sender);
     void IslemTamam(const QString& status, bool success);
     void returnToIdle();
@@ -277,6 +286,9 @@ private:
     std::unique_ptr<SettingsAccess> m_settingsAccess;
     std::unique_ptr<LanguageCatalogue> m_catalogue;
     std::unique_ptr<TTesseractOCR4> m_engine;
+    // Whether m_engine started with its languages.
+    bool m_engineReady = false;
+    std::unique_ptr<EnginePreparer> m_preparer;
     // The one update check of this run; kept until the window goes.
     std::unique_ptr<TChecker> m_checker;
     RunFlags m_runFlags;
@@ -288,6 +300,8 @@ private:
     // What the most recent run itself read (empty when it did not finish).
     QString m_lastRunText;
     QImage m_engineInputImage;
+    // The picture of the run being started, as written to the hand-off file.
+    QImage m_handOff;
     // The searchable PDF of the last run, made at its first save.
     std::unique_ptr<SearchablePdf> m_searchablePdf;
     // Why a batch's searchable PDF could not be made; told at the command.

@@ -169,6 +169,8 @@ void TAppForm::createSettingsMenu()
         addItem(ocrEngine, QStringLiteral("Combined1"), TranslateText(QStringLiteral("Combined")));
     radioGroup(ocrEngine, {Auto1, esseract1, LSTM1, Combined1});
     Auto1->setChecked(true);
+    for (QAction* item : {Auto1, esseract1, LSTM1, Combined1})
+        connect(item, &QAction::triggered, this, &TAppForm::prepareSpareEngine);
 
     QMenu* ocrMode =
         namedMenu(menu, QStringLiteral("OCRMode1"), TranslateText(QStringLiteral("OCR Mode")));

@@ -7,9 +7,11 @@
 #include "app/ui/themeicons.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
+#include "image/core/handoffpicture.h"
 #include "image/core/imageloading.h"
 #include "image/core/regionmath.h"
 #include "image/ui/imageview.h"
+#include "ocr/core/enginepreparer.h"
 #include "ocr/core/enginesetup.h"
 
 #include <QAction>
@@ -44,6 +46,10 @@ void TAppForm::ButtonStartClick()
         m_engine->CancelRecognize();
         return;
     }
+    // Stopped while its engine was being prepared: the preparation goes on
+    // and serves the next run.
+    m_preparer->cancelTake();
+    m_runFlags.OcrRunning = false;
     ProgressBar1->setValue(0);
     takeElapsedText();
     IslemTamam(
@@ -52,8 +58,12 @@ void TAppForm::ButtonStartClick()
         false);
 }
 
+// Everything that takes a moment (loading a model above all) happens off
+// this thread: the click shows the work at once and the engine reads as soon
+// as its prepared engine is there. The time counts from the click.
 void TAppForm::startRun()
 {
+    m_runStart.start();
     m_runFlags.StopRequested = false;
     m_lastRunText.clear();
     // A batch collects its pages into one document across its runs.
@@ -61,16 +71,13 @@ void TAppForm::startRun()
         setSearchablePdfAvailable(false);
     else
         dropSearchablePdf();
-    const QString path = handOffPath();
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
-    // Writing the hand-off file and loading the model take a moment (more
-    // with several languages): the user sees the work begin first.
     const QString idleStatus = statusText();
     showRunBusy();
     try {
-        writeHandOffBitmap(handOffBitmap(), path);
-        TesseractCreate();
+        m_handOff = handOffBitmap();
+        writeHandOffBitmap(m_handOff, handOffPath());
     } catch (...) {
         // Nothing was handed to an engine: the window is idle again and the
         // error goes to the general error display.
@@ -78,7 +85,7 @@ void TAppForm::startRun()
         returnToIdle();
         throw;
     }
-    ThreadOlmadanReadNow(path);
+    TesseractCreate();
 }
 
 void TAppForm::showRunBusy()
@@ -89,56 +96,99 @@ void TAppForm::showRunBusy()
     m_statusPanel->repaint();
 }
 
-// The picture as a bitmap of its full size, cut to the selection frame when
-// one is shown. The frame stays where it is for the next run.
+// The picture at its full size, cut to the selection frame when one is
+// shown, at the smallest depth that keeps its pixels. The frame stays where
+// it is for the next run.
 QImage TAppForm::handOffBitmap() const
 {
-    QImage bitmap = toRgbBitmap(Image1->picture());
-    if (PanelShape->isHidden())
-        return bitmap;
-    const QRect crop = cropRectForSelection(bitmap.size(), Image1->size(), PanelShape->geometry());
-    if (crop.isEmpty())
-        throw ScrivoError(
-            TranslateText(QStringLiteral("The selected region lies outside the picture.")));
-    CropBitmap(bitmap, crop.x(), crop.y(), crop.width(), crop.height());
-    return bitmap;
+    QImage picture = Image1->picture();
+    if (!PanelShape->isHidden()) {
+        const QRect crop =
+            cropRectForSelection(picture.size(), Image1->size(), PanelShape->geometry());
+        if (crop.isEmpty())
+            throw ScrivoError(
+                TranslateText(QStringLiteral("The selected region lies outside the picture.")));
+        CropBitmap(picture, crop.x(), crop.y(), crop.width(), crop.height());
+    }
+    return handOffPicture(picture);
 }
 
-void TAppForm::TesseractCreate()
+std::optional<EngineRecipe> TAppForm::currentEngineRecipe() const
 {
-    const LanguageChoice choice{CheckBox1->isChecked(), ComboBox1->currentIndex()};
     const auto mode = FirstCheckedEngineMode(
         {Auto1->isChecked(), esseract1->isChecked(), LSTM1->isChecked(), Combined1->isChecked()});
+    const QString language =
+        m_catalogue->BuildLanguageString(CheckBox1->isChecked(), ComboBox1->currentIndex());
+    if (!mode || language.isEmpty())
+        return std::nullopt;
+    return engineRecipe(m_catalogue->tessdataDir() + u'/', language, *mode);
+}
+
+void TAppForm::prepareSpareEngine()
+{
+    if (!isVisible())
+        return;
+    if (const auto recipe = currentEngineRecipe())
+        m_preparer->prepare(*recipe);
+}
+
+// The previous engine goes; the chosen language is checked (warnings come
+// before the engine is wanted) and the engine for the current choices is
+// taken from the preparer, at once when its spare matches.
+void TAppForm::TesseractCreate()
+{
+    releaseEngine();
+    m_engineInputImage = QImage();
+    m_runFlags.OcrRunning = true;
     const auto warn = [this](const QString& caption, const QString& text) {
         QMessageBox::warning(this, caption, text);
     };
-    prepareEngine(m_engine, *m_catalogue, choice, mode, warn);
+    m_catalogue->TessDataHazirmi(ComboBox1->currentIndex(), warn);
+    const auto recipe = currentEngineRecipe();
+    if (!recipe) {
+        m_engineReady = false;
+        endFailedRun();
+        return;
+    }
+    m_preparer->take(*recipe, [this](std::unique_ptr<TTesseractOCR4> engine, bool initialised) {
+        engineArrived(std::move(engine), initialised);
+    });
+}
+
+void TAppForm::engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initialised)
+{
+    if (!engine) {
+        m_runFlags.OcrRunning = false;
+        setStatusText(QString());
+        returnToIdle();
+        throw ScrivoError(TranslateText(QStringLiteral("Tesseract library is not loaded")));
+    }
+    m_engine = std::move(engine);
+    m_engineReady = initialised;
     m_engine->OnRecognizeProgress = [this](TTesseractOCR4&, int progress, bool&) {
         ProgressBar1->setValue(progress);
     };
     // The report names its engine: while a new run replaces m_engine, the
     // old engine's end report may still arrive with m_engine already empty.
     m_engine->OnRecognizeEnd = [this](TTesseractOCR4& sender, bool) { recognizeEnd(sender); };
+    ThreadOlmadanReadNow();
 }
 
-void TAppForm::ThreadOlmadanReadNow(const QString& path)
+void TAppForm::ThreadOlmadanReadNow()
 {
-    m_runFlags.OcrRunning = true;
-    m_runStart.start();
-    showRunBusy();
-    if (!EngineReady) {
+    if (!m_engineReady) {
         endFailedRun();
         return;
     }
-    m_engineInputImage = QImage();
-    // An unreadable hand-off file ends the run like an engine that did not
-    // start, rather than recognising no image at all.
-    if (!m_engine->SetImage(path)) {
+    // The engine gets the picture the hand-off file holds, without reading
+    // the file back; a picture it refuses ends the run like an engine that
+    // did not start, rather than recognising no image at all.
+    if (!m_engine->SetImage(m_handOff, handOffPixelsPerInch(m_handOff))) {
         endFailedRun();
         return;
     }
-    m_engineInputImage = m_engine->GetSourceImageBMP();
-    m_engine->SetRectangle(0, 0, m_engineInputImage.width(), m_engineInputImage.height());
+    m_engineInputImage = m_handOff;
+    m_engine->SetRectangle(0, 0, m_handOff.width(), m_handOff.height());
     if (const auto pageMode =
             FirstCheckedPageSegMode({ReadSingleBlock1->isChecked(), DetectLayout1->isChecked(),
                                      FindSparseText1->isChecked()}))
@@ -153,7 +203,8 @@ void TAppForm::endFailedRun()
     QApplication::beep();
     // A damaged language file would fail every run alike: say which and how
     // to mend it.
-    if (m_engine && !EngineReady && !m_engine->InitFailureReason().isEmpty())
+    prepareSpareEngine();
+    if (m_engine && !m_engineReady && !m_engine->InitFailureReason().isEmpty())
         QMessageBox::warning(this, TranslateText(QStringLiteral("WARNING")),
                              m_engine->InitFailureReason());
 }
@@ -187,6 +238,7 @@ void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
     if (!m_runFlags.BatchRunning)
         QApplication::beep();
     m_runFlags.OcrRunning = false;
+    prepareSpareEngine();
 }
 
 void TAppForm::IslemTamam(const QString& status, bool success)
@@ -221,14 +273,16 @@ void TAppForm::takeElapsedText()
 }
 
 // At teardown a running recognition is cancelled and awaited; its end report
-// must not reach a window that is going away.
+// must not reach a window that is going away. An idle engine is freed on a
+// worker, since freeing its model takes a moment.
 void TAppForm::releaseEngine()
 {
     if (!m_engine)
         return;
     m_engine->OnRecognizeProgress = nullptr;
     m_engine->OnRecognizeEnd = nullptr;
-    m_engine.reset();
+    releaseInBackground(std::move(m_engine));
+    m_engineReady = false;
 }
 
 } // namespace scrivo
