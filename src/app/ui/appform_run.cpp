@@ -47,7 +47,8 @@ void TAppForm::ButtonStartClick()
         return;
     }
     // Stopped while its engine was being prepared: the preparation goes on
-    // and serves the next run.
+    // and serves the next run; a batch stops as it does after a page.
+    m_runFlags.BatchCancelRequested = true;
     m_preparer->cancelTake();
     m_runFlags.OcrRunning = false;
     ProgressBar1->setValue(0);
