@@ -272,7 +272,10 @@ bool TTesseractOCR4::AddRecognisedPage(tesseract::TessResultRenderer* renderer, 
 
 void TTesseractOCR4::reportProgress(int percent)
 {
-    m_progress = percent;
+    // The engine reports after every word of each pass, and every report
+    // waits for the user-interface thread: only a new percentage is worth it.
+    if (m_progress.exchange(percent) == percent)
+        return;
     raiseOnUiThread([this, percent] {
         if (!OnRecognizeProgress)
             return;
