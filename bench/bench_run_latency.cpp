@@ -98,7 +98,8 @@ QImage a4At150Dpi()
     return page;
 }
 
-// A portable application folder with the shipped English model.
+// A portable application folder with the shipped English model and the
+// orientation data that "Auto-Detect Layout and Orientation" uses.
 class AppFolder
 {
 public:
@@ -106,8 +107,8 @@ public:
     {
         const QString tessdata = exeDir() + QStringLiteral("/tesseract/tessdata");
         QDir().mkpath(tessdata);
-        for (const QString& name :
-             {QStringLiteral("English.traineddata"), QStringLiteral("pdf.ttf")})
+        for (const QString& name : {QStringLiteral("English.traineddata"),
+                                    QStringLiteral("osd.traineddata"), QStringLiteral("pdf.ttf")})
             QFile::link(QStringLiteral(SCRIVO_BENCH_DIST_DIR "/tesseract/tessdata/") + name,
                         tessdata + u'/' + name);
     }
