@@ -273,8 +273,9 @@ bool TTesseractOCR4::AddRecognisedPage(tesseract::TessResultRenderer* renderer, 
 void TTesseractOCR4::reportProgress(int percent)
 {
     // The engine reports after every word of each pass, and every report
-    // waits for the user-interface thread: only a new percentage is worth it.
-    if (m_progress.exchange(percent) == percent)
+    // waits for the user-interface thread: past the start, only a new
+    // percentage is worth it.
+    if (m_progress.exchange(percent) == percent && percent != 0)
         return;
     raiseOnUiThread([this, percent] {
         if (!OnRecognizeProgress)
