@@ -275,6 +275,51 @@ TEST_F(EngineTest, CancelWhenIdleDoesNotCancelTheNextRun)
     EXPECT_EQ(reports.text.simplified(), kSentence);
 }
 
+class TwoEnginesTest : public EngineTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+// Two engines read at once; stopping one (by cancel or by releasing it)
+// leaves the other's run and text untouched.
+TEST_P(TwoEnginesTest, StoppingOneEngineLeavesTheOtherReading)
+{
+    const bool release = GetParam();
+    const QStringList lines(12, kSentence);
+    auto stopped = englishEngine();
+    auto reading = englishEngine();
+    ASSERT_TRUE(stopped->SetImage(image(lines, QStringLiteral("stopped.png"))));
+    ASSERT_TRUE(reading->SetImage(image(lines, QStringLiteral("reading.png"))));
+    Reports stoppedReports;
+    Reports readingReports;
+    stoppedReports.attach(*stopped);
+    readingReports.attach(*reading);
+
+    stopped->Recognize(true);
+    reading->Recognize(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !stoppedReports.progress.isEmpty() && !readingReports.progress.isEmpty(); },
+        60000));
+    // Both are in the middle of their pages.
+    ASSERT_TRUE(stopped->Busy());
+    ASSERT_TRUE(reading->Busy());
+    if (release)
+        stopped.reset();
+    else
+        stopped->CancelRecognize();
+
+    ASSERT_TRUE(stoppedReports.waitForEnd());
+    ASSERT_TRUE(readingReports.waitForEnd());
+    EXPECT_TRUE(stoppedReports.canceled);
+    EXPECT_TRUE(stoppedReports.text.isEmpty());
+    EXPECT_FALSE(readingReports.canceled);
+    EXPECT_FALSE(reading->Failed());
+    EXPECT_EQ(readingReports.text.simplified(), QStringList(lines).join(u' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TwoEnginesTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Release" : "Cancel");
+});
+
 class ReleaseTest : public EngineTest, public ::testing::WithParamInterface<bool>
 {
 };

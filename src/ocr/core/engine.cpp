@@ -19,10 +19,6 @@ namespace scrivo
 namespace
 {
 
-// One flag for the whole process, set by the user-interface thread and read
-// by the engine between words.
-std::atomic<bool> g_cancel{false};
-
 // The engine's arithmetic relies on quiet floating-point exceptions.
 class FloatingPointExceptionsMasked
 {
@@ -61,7 +57,11 @@ struct MonitorDeleter {
 } // namespace
 
 struct EngineHooks {
-    static bool cancel(void*, int) { return g_cancel.load(); }
+    // The engine hands back the object given as its cancel context.
+    static bool cancel(void* engine, int)
+    {
+        return static_cast<TTesseractOCR4*>(engine)->m_cancel.load();
+    }
 
     static bool progress(ETEXT_DESC* monitor, int, int, int, int)
     {
@@ -185,7 +185,7 @@ void TTesseractOCR4::Recognize(bool useThread)
     // Busy and the cleared flag are in place before this returns, so a
     // cancel right after the start is never lost.
     m_busy = true;
-    g_cancel = false;
+    m_cancel = false;
     m_recognised = false;
     m_progress = 0;
     m_text.clear();
@@ -206,7 +206,7 @@ void TTesseractOCR4::Recognize(bool useThread)
 void TTesseractOCR4::CancelRecognize()
 {
     if (Busy())
-        g_cancel = true;
+        m_cancel = true;
 }
 
 void TTesseractOCR4::runRecognition()
@@ -222,7 +222,7 @@ void TTesseractOCR4::runRecognition()
         m_text = std::move(text);
         m_failed = failed;
         if (OnRecognizeEnd)
-            OnRecognizeEnd(*this, g_cancel.load());
+            OnRecognizeEnd(*this, m_cancel.load());
     });
 }
 
@@ -239,10 +239,10 @@ QString TTesseractOCR4::recognizeText(bool& failed)
         FloatingPointExceptionsMasked masked;
         SingleThreadedTeams teams;
         if (!m_initialized || TessBaseAPIRecognize(m_handle, monitor.get()) != 0) {
-            failed = !g_cancel;
+            failed = !m_cancel;
             return QString();
         }
-        if (g_cancel)
+        if (m_cancel)
             return QString();
         m_recognised = true;
         char* utf8 = TessBaseAPIGetUTF8Text(m_handle);
@@ -280,10 +280,10 @@ void TTesseractOCR4::reportProgress(int percent)
     raiseOnUiThread([this, percent] {
         if (!OnRecognizeProgress)
             return;
-        bool cancel = g_cancel.load();
+        bool cancel = m_cancel.load();
         OnRecognizeProgress(*this, percent, cancel);
         if (cancel)
-            g_cancel = true;
+            m_cancel = true;
     });
 }
 

@@ -51,7 +51,7 @@ class TTesseractOCR4
 {
 public:
     using BeginHandler = std::function<void(TTesseractOCR4& sender)>;
-    // cancel is the process-wide cancel flag; setting it stops recognition.
+    // cancel is this engine's cancel flag; setting it stops its recognition.
     using ProgressHandler = std::function<void(TTesseractOCR4& sender, int progress, bool& cancel)>;
     using EndHandler = std::function<void(TTesseractOCR4& sender, bool canceled)>;
 
@@ -100,7 +100,7 @@ public:
     // CancelRecognize works at once); otherwise it runs here, and an error
     // raised by a handler is passed on after the end report.
     void Recognize(bool useThread);
-    // Only while busy: sets the process-wide cancel flag.
+    // Only while busy: sets this engine's cancel flag; other engines run on.
     void CancelRecognize();
 
     bool Busy() const { return m_busy.load(); }
@@ -144,6 +144,8 @@ private:
     bool m_failed = false;
     std::atomic<bool> m_recognised{false};
     std::atomic<bool> m_busy{false};
+    // Set on the user-interface thread, read by the recognising thread.
+    std::atomic<bool> m_cancel{false};
     std::atomic<int> m_progress{0};
     std::exception_ptr m_handlerError;
     std::unique_ptr<QObject> m_context;
