@@ -29,18 +29,18 @@ namespace
 class StatusRecorder : public QObject
 {
 public:
-    explicit StatusRecorder(TFormPDF* form) : m_form(form)
+    template <typename Window> explicit StatusRecorder(Window* window)
     {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_form && (texts.isEmpty() || texts.last() != m_form->statusText()))
-                texts << m_form->statusText();
+        QPointer<Window> alive(window);
+        connect(&m_timer, &QTimer::timeout, this, [this, alive] {
+            if (alive && (texts.isEmpty() || texts.last() != alive->statusText()))
+                texts << alive->statusText();
         });
         m_timer.start(5);
     }
     QStringList texts;
 
 private:
-    QPointer<TFormPDF> m_form;
     QTimer m_timer;
 };
 
@@ -75,6 +75,16 @@ protected:
     }
     QString batchFolder() const { return dataFolder() + QStringLiteral("temp"); }
 };
+
+// How many runs of the main window finished once a run had begun.
+int runEnds(const QStringList& statusTexts)
+{
+    const qsizetype begun = statusTexts.indexOf(QStringLiteral("Processing..."));
+    return begun < 0 ? 0
+                     : int(statusTexts.mid(begun)
+                               .filter(QStringLiteral("Finished (Elapsed Time"))
+                               .size());
+}
 
 class BatchEngines : public BatchWindowTest, public ::testing::WithParamInterface<bool>
 {
@@ -122,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, BatchEngines, ::testing::Values(true, false),
 
 TEST_F(BatchWindowTest, StopInTheMainWindowSkipsTheRest)
 {
+    action(QStringLiteral("UseAllProcessorCores1"))->trigger(); // one page at a time
     QStringList files{picture(QStringLiteral("p1.png"), QStringLiteral("Page one"))};
     // A long page, so that STOP lands while it is read.
     QList<TextLine> lines;
@@ -333,3 +344,159 @@ TEST_F(BatchWindowTest, SearchablePdfHasOnePagePerRecognisedPageInQueueOrder)
     window->Clear1Click();
     EXPECT_FALSE(item->isEnabled());
 }
+
+TEST_F(BatchWindowTest, UseAllProcessorCoresIsOnUnlessStoredAsZero)
+{
+    QAction* item = action(QStringLiteral("UseAllProcessorCores1"));
+    EXPECT_EQ(item->text(), QStringLiteral("Use All Processor Cores"));
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(window->parallelBatch());
+    item->trigger();
+    EXPECT_EQ(setting(settings::kParallelBatch), QStringLiteral("0"));
+    EXPECT_FALSE(window->parallelBatch());
+    item->trigger();
+    EXPECT_EQ(setting(settings::kParallelBatch), QStringLiteral("1"));
+    for (const char* stored : {"0", "1", "", "yes"}) {
+        window->context().setSettingsValue(settings::kParallelBatch, QLatin1String(stored));
+        createWindow();
+        EXPECT_EQ(action(QStringLiteral("UseAllProcessorCores1"))->isChecked(),
+                  QLatin1String(stored) != QLatin1String("0"))
+            << stored;
+    }
+}
+
+// The same six pages (one of them blank) one at a time and on all cores: the
+// editor receives the very same text. One at a time, the pages are runs of
+// the main window's own engine; on all cores that engine stays unused and
+// the main window shows one run.
+TEST_F(BatchWindowTest, AllCoresGiveTheSameTextAsOneAtATime)
+{
+    action(QStringLiteral("PdfDpi150"))->trigger();
+    const QString pdf = writeTextPdf(file(QStringLiteral("six pages.pdf")),
+                                     {QStringLiteral("First page of the batch\nwith a second line"),
+                                      QStringLiteral("Page two speaks of rivers and hills"),
+                                      QStringLiteral("Third page here"), QString(),
+                                      QStringLiteral("Fifth page, nearly done\nand one line more"),
+                                      QStringLiteral("The last page ends it")});
+    QAction* allCores = action(QStringLiteral("UseAllProcessorCores1"));
+    allCores->trigger();
+    ASSERT_FALSE(window->parallelBatch());
+    ASSERT_TRUE(runToEnd(openForm({pdf})));
+    const QString oneAtATime = editorText();
+    EXPECT_FALSE(window->EngineInputImage().isNull());
+
+    allCores->trigger();
+    ASSERT_TRUE(window->parallelBatch());
+    TFormPDF* form = openForm({pdf});
+    StatusRecorder status(form);
+    StatusRecorder mainStatus(window.get());
+    QPointer<TFormPDF> alive(form);
+    int stopShown = 0;
+    int mostFinished = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        stopShown += startButton()->text() == QStringLiteral("STOP");
+        auto* bar =
+            alive ? alive->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")) : nullptr;
+        if (bar && alive->statusText().startsWith(QStringLiteral("Reading Page"))) {
+            EXPECT_EQ(bar->maximum(), 6);
+            mostFinished = std::max(mostFinished, bar->value());
+        }
+    });
+    watch.start(5);
+    ASSERT_TRUE(runToEnd(form));
+    watch.stop();
+
+    EXPECT_EQ(editorText(), oneAtATime);
+    const QStringList parts = oneAtATime.split(QStringLiteral("\n\n\n\n"));
+    ASSERT_EQ(parts.size(), 5) << oneAtATime.toStdString();
+    EXPECT_EQ(parts.at(2), QStringLiteral("Third page here"));
+    EXPECT_EQ(parts.at(4), QStringLiteral("The last page ends it\n"));
+    QStringList reading;
+    for (int page = 1; page <= 6; ++page)
+        reading << QStringLiteral("Reading Page %1/6...").arg(page);
+    EXPECT_EQ(status.texts.filter(QStringLiteral("Reading Page")), reading)
+        << status.texts.join(u'|').toStdString();
+    EXPECT_GT(stopShown, 0);
+    EXPECT_EQ(mostFinished, 6);
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+    EXPECT_EQ(runEnds(mainStatus.texts), 1) << mainStatus.texts.join(u'|').toStdString();
+    EXPECT_TRUE(window->EngineInputImage().isNull());
+    EXPECT_EQ(pages()->currentIndex(), 1);
+    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_FALSE(window->runFlags().BatchRunning);
+    EXPECT_FALSE(QFileInfo::exists(batchFolder()));
+}
+
+// STOP while several long pages are read at once: the run ends at once,
+// the first page (finished before) is delivered first, nothing after the
+// pages in flight is read, and every engine is released.
+TEST_F(BatchWindowTest, StopOnAllCoresDeliversWhatFinishedInOrder)
+{
+    QStringList files{picture(QStringLiteral("p1.png"), QStringLiteral("Page one"))};
+    for (int page = 2; page <= 5; ++page) {
+        QList<TextLine> lines;
+        for (int i = 0; i < 24; ++i)
+            lines << TextLine{QStringLiteral("Long page %1 line %2 with words").arg(page).arg(i),
+                              {40, 20 + i * 80},
+                              60};
+        files << renderPicture(file(QStringLiteral("p%1.png").arg(page)), {2000, 2000}, lines);
+    }
+    TFormPDF* form = openForm(files);
+    auto* bar = form->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    QPointer<TFormPDF> alive(form);
+    button(form, "Button2")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return bar->value() >= 1 &&
+                   form->statusText().startsWith(QStringLiteral("Reading Page")) &&
+                   startButton()->text() == QStringLiteral("STOP");
+        },
+        120000));
+    startButton()->click(); // STOP
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 120000));
+
+    EXPECT_TRUE(editorText().startsWith(QStringLiteral("Page one\n")))
+        << editorText().toStdString();
+    EXPECT_FALSE(editorText().contains(QStringLiteral("Long page 5")))
+        << editorText().toStdString();
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Interrupted by user")));
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_FALSE(window->runFlags().BatchRunning);
+    EXPECT_FALSE(QFileInfo::exists(batchFolder()));
+}
+
+class BatchModes : public BatchWindowTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+// A page in the middle that cannot be opened is skipped with a note, one at
+// a time and on all cores alike; the pages around it are read.
+TEST_P(BatchModes, FailingPageInTheMiddleIsSkippedWithANote)
+{
+    if (window->parallelBatch() != GetParam())
+        action(QStringLiteral("UseAllProcessorCores1"))->trigger();
+    const QString broken = file(QStringLiteral("broken.png"));
+    ASSERT_TRUE(writeFileBytes(broken, "not a picture"));
+    TFormPDF* form =
+        openForm({picture(QStringLiteral("one.png"), QStringLiteral("Good one")), broken,
+                  picture(QStringLiteral("two.png"), QStringLiteral("Good two"))});
+    QPointer<TFormPDF> alive(form);
+    QStringList notes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (alive)
+            notes = alive->notes();
+    });
+    watch.start(5);
+    ASSERT_TRUE(runToEnd(form));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().startsWith(QStringLiteral("Skipped ") + broken + u':'))
+        << notes.first().toStdString();
+    EXPECT_EQ(editorText(), QStringLiteral("Good one\n\n\n\nGood two\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BatchModes, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "AllCores" : "OneAtATime");
+});

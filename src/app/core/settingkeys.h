@@ -21,6 +21,7 @@ inline const QString kPdfEngine = QStringLiteral("PdfEngine");
 inline const QString kLanguageFile = QStringLiteral("LanguageFile");
 inline const QString kInitialDir = QStringLiteral("InitialDir");
 inline const QString kPdfDpi = QStringLiteral("PdfDpi");
+inline const QString kParallelBatch = QStringLiteral("ParallelBatch");
 
 inline const QString kOn = QStringLiteral("ON");
 inline const QString kOff = QStringLiteral("OFF");
@@ -45,6 +46,16 @@ inline QString onOff(bool on)
 inline QString pdfEngineFrom(const QString& value)
 {
     return value == kXpdf ? kXpdf : kPdfium;
+}
+
+// Batch pages are read on every core unless the value is "0".
+inline bool parallelBatchFrom(const QString& value)
+{
+    return value != QStringLiteral("0");
+}
+inline QString parallelBatchValue(bool parallel)
+{
+    return parallel ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 // PDF pages are drawn at 72, 150 or 300 pixels per inch; any other value

@@ -326,6 +326,8 @@ void TAppForm::applyStoredSettings()
         settings::isNotOff(m_context->settingsValue(settings::kDownscale)));
     ShowErrorDetails1->setChecked(
         settings::isOn(m_context->settingsValue(settings::kShowErrorDetails)));
+    UseAllProcessorCores1->setChecked(
+        settings::parallelBatchFrom(m_context->settingsValue(settings::kParallelBatch)));
     const bool xpdf =
         settings::pdfEngineFrom(m_context->settingsValue(settings::kPdfEngine)) == settings::kXpdf;
     (xpdf ? Xpdf1 : PDFium1)->setChecked(true);

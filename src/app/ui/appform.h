@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -126,6 +127,11 @@ public:
     }
     bool batchRunning() const override { return m_runFlags.BatchRunning; }
     void setBatchRunning(bool running) override { m_runFlags.BatchRunning = running; }
+    bool parallelBatch() const override;
+    EngineRecipe batchEngineRecipe() override;
+    void writeBatchHandOff(const QString& path) override;
+    void beginParallelBatch(std::function<void()> onStop) override;
+    void endParallelBatch(bool stopped) override;
 
 public slots:
     // File menu and top row
@@ -157,6 +163,7 @@ public slots:
     // Settings and Help menus
     void AutomaticallyDownscaleLargeImages1Click();
     void ShowErrorDetails1Click();
+    void UseAllProcessorCores1Click();
     void ResettoDefaults1Click();
     void PDFium1Click();
     void Xpdf1Click();
@@ -297,6 +304,8 @@ private:
     QPointer<TDownloaderThread> m_downloader;
     std::optional<QStringList> m_systemTrainedDataFolders;
     QString m_elapsedText;
+    // STOP while a batch reads its pages in parallel (empty otherwise).
+    std::function<void()> m_batchStop;
     // What the most recent run itself read (empty when it did not finish).
     QString m_lastRunText;
     QImage m_engineInputImage;
@@ -357,6 +366,7 @@ private:
     QAction* SaveasDOC2 = nullptr;
     QAction* AutomaticallyDownscaleLargeImages1 = nullptr;
     QAction* ShowErrorDetails1 = nullptr;
+    QAction* UseAllProcessorCores1 = nullptr;
     QAction* PDFium1 = nullptr;
     QAction* Xpdf1 = nullptr;
     QList<QAction*> m_pdfDpiItems;

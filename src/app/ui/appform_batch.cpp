@@ -9,10 +9,18 @@
 #include "batch/ui/pdfform.h"
 #include "common/core/translation.h"
 #include "common/ui/confirmdialog.h"
+#include "image/core/imageloading.h"
 #include "image/ui/imageview.h"
+#include "ocr/core/catalogue.h"
+#include "ocr/core/enginesetup.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 
 namespace scrivo
 {
@@ -66,6 +74,66 @@ void TAppForm::deliverBatchText(const QString& text)
     PageControl1->setCurrentIndex(1);
     PageControl1Change();
     offerBatchSearchablePdf();
+}
+
+bool TAppForm::parallelBatch() const
+{
+    return UseAllProcessorCores1->isChecked();
+}
+
+void TAppForm::UseAllProcessorCores1Click()
+{
+    m_context->setSettingsValue(settings::kParallelBatch,
+                                settings::parallelBatchValue(UseAllProcessorCores1->isChecked()));
+}
+
+// The values TesseractCreate and ThreadOlmadanReadNow take for one run.
+EngineRecipe TAppForm::batchEngineRecipe()
+{
+    const LanguageChoice choice{CheckBox1->isChecked(), ComboBox1->currentIndex()};
+    m_catalogue->TessDataHazirmi(choice.selectedIndex,
+                                 [this](const QString& caption, const QString& text) {
+                                     QMessageBox::warning(this, caption, text);
+                                 });
+    EngineRecipe recipe;
+    recipe.dataPath = m_catalogue->tessdataDir() + u'/';
+    recipe.language = m_catalogue->BuildLanguageString(choice.multilingual, choice.selectedIndex);
+    recipe.mode = FirstCheckedEngineMode(
+        {Auto1->isChecked(), esseract1->isChecked(), LSTM1->isChecked(), Combined1->isChecked()});
+    recipe.pageMode = FirstCheckedPageSegMode(
+        {ReadSingleBlock1->isChecked(), DetectLayout1->isChecked(), FindSparseText1->isChecked()});
+    return recipe;
+}
+
+void TAppForm::writeBatchHandOff(const QString& path)
+{
+    writeHandOffBitmap(handOffBitmap(), path);
+}
+
+void TAppForm::beginParallelBatch(std::function<void()> onStop)
+{
+    m_batchStop = std::move(onStop);
+    m_runFlags.StopRequested = false;
+    m_runFlags.OcrRunning = true;
+    m_lastRunText.clear();
+    dropSearchablePdf();
+    ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
+    ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
+    m_runStart.start();
+    showRunBusy();
+}
+
+void TAppForm::endParallelBatch(bool stopped)
+{
+    m_batchStop = nullptr;
+    ProgressBar1->setValue(0);
+    takeElapsedText();
+    IslemTamam(FormatText(TranslateText(
+                              stopped ? QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")
+                                      : QStringLiteral("Finished (Elapsed Time: %s sec)")),
+                          {m_elapsedText}),
+               !stopped);
+    m_runFlags.OcrRunning = false;
 }
 
 void TAppForm::Xpdf1Click()

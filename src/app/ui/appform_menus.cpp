@@ -155,6 +155,11 @@ void TAppForm::createSettingsMenu()
                                 TranslateText(QStringLiteral("Show Error Details")));
     ShowErrorDetails1->setCheckable(true);
     connect(ShowErrorDetails1, &QAction::triggered, this, &TAppForm::ShowErrorDetails1Click);
+    UseAllProcessorCores1 = addItem(menu, QStringLiteral("UseAllProcessorCores1"),
+                                    TranslateText(QStringLiteral("Use All Processor Cores")));
+    UseAllProcessorCores1->setCheckable(true);
+    connect(UseAllProcessorCores1, &QAction::triggered, this,
+            &TAppForm::UseAllProcessorCores1Click);
     menu->addSeparator();
 
     createPdfMenu(menu);

@@ -39,6 +39,13 @@ void TAppForm::ButtonStartClick()
         startRun();
         return;
     }
+    if (m_batchStop) {
+        // A parallel batch: its engines end it.
+        m_runFlags.StopRequested = true;
+        m_runFlags.BatchCancelRequested = true;
+        m_batchStop();
+        return;
+    }
     if (m_engine && m_engine->Busy()) {
         // The run ends through the engine's end report.
         m_runFlags.StopRequested = true;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "batch/core/pdfengine.h"
+#include "ocr/core/parallelpages.h"
 
 #include <QIcon>
 #include <QString>
+#include <functional>
 
 namespace scrivo
 {
@@ -40,6 +42,21 @@ public:
     virtual void setBatchCancelRequested(bool requested) = 0;
     virtual bool batchRunning() const = 0;
     virtual void setBatchRunning(bool running) = 0;
+
+    // Reading several pages at once ("Use All Processor Cores"); otherwise
+    // one page at a time through startBatchRecognition.
+    virtual bool parallelBatch() const = 0;
+    // The engine values a run started now would use. The language checks
+    // of a run are made here, once for the whole batch (warnings shown).
+    virtual EngineRecipe batchEngineRecipe() = 0;
+    // Writes the open picture to path as the file a run hands its engine;
+    // throws when it cannot be written.
+    virtual void writeBatchHandOff(const QString& path) = 0;
+    // A parallel batch begins: the window looks busy and its Start button
+    // reads STOP, which calls onStop.
+    virtual void beginParallelBatch(std::function<void()> onStop) = 0;
+    // It ended (stopped or not): the window is idle again.
+    virtual void endParallelBatch(bool stopped) = 0;
 };
 
 } // namespace scrivo

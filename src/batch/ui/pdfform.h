@@ -21,10 +21,12 @@ namespace scrivo
 
 class BatchHost;
 class BatchPreparation;
+class ParallelPageReader;
 
 // The batch window "Load Multiple Files": a list of pictures and PDFs that
-// one run reads page by page through the main window, delivering all texts
-// to the editor in list order. Each window has its own list and run; only
+// one run reads page by page, one at a time through the main window's own
+// runs or several at once on engines of their own, delivering all texts to
+// the editor in list order. Each window has its own list and run; only
 // one run may be under way at a time, since all runs share the batch folder.
 class TFormPDF : public QWidget
 {
@@ -74,13 +76,20 @@ private:
     void showPageProgress(int row, int page, int pages);
     void startReading(const QStringList& queue);
     void startNextPage();
+    void noteSkipped(const QString& path, const QString& reason);
     void finishRun();
+    // Several pages at once (pdfform_parallel.cpp)
+    void startParallelReading();
+    QString prepareParallelPage(int index);
+    void showPageStarted(int started);
+    void finishParallelReading();
     void endRun();
 
     BatchHost& m_host;
     QString m_batchFolder;
     QStringList m_runFiles;
     std::unique_ptr<BatchPreparation> m_preparation;
+    std::unique_ptr<ParallelPageReader> m_reader;
     BatchRun m_run;
     int m_currentPage = -1;
     bool m_running = false;

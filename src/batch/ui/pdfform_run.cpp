@@ -116,7 +116,10 @@ void TFormPDF::startReading(const QStringList& queue)
     ProgressBar1->setRange(0, m_run.size());
     ProgressBar1->setValue(0);
     m_host.beginBatchRecognition();
-    TimerThread->start();
+    if (m_host.parallelBatch())
+        startParallelReading();
+    else
+        TimerThread->start();
 }
 
 void TFormPDF::TimerThreadTimer()
@@ -146,9 +149,7 @@ void TFormPDF::startNextPage()
 {
     const int index = *m_run.takeNext();
     const QString path = m_run.queue().at(index);
-    setStatusText(
-        FormatText(TranslateText(QStringLiteral("Reading Page %s...")),
-                   {QString::number(m_run.started()) + u'/' + QString::number(m_run.size())}));
+    showPageStarted(m_run.started());
     try {
         m_host.openBatchPage(path);
         m_currentPage = index;
@@ -156,11 +157,21 @@ void TFormPDF::startNextPage()
     } catch (const std::exception& error) {
         m_currentPage = -1;
         const auto* own = dynamic_cast<const ScrivoError*>(&error);
-        note(FormatText(TranslateText(QStringLiteral("Skipped %s: %s")),
-                        {QDir::toNativeSeparators(path),
-                         own ? own->message() : QString::fromLocal8Bit(error.what())}));
+        noteSkipped(path, own ? own->message() : QString::fromLocal8Bit(error.what()));
         ProgressBar1->setValue(m_run.started());
     }
+}
+
+void TFormPDF::showPageStarted(int started)
+{
+    setStatusText(FormatText(TranslateText(QStringLiteral("Reading Page %s...")),
+                             {QString::number(started) + u'/' + QString::number(m_run.size())}));
+}
+
+void TFormPDF::noteSkipped(const QString& path, const QString& reason)
+{
+    note(FormatText(TranslateText(QStringLiteral("Skipped %s: %s")),
+                    {QDir::toNativeSeparators(path), reason}));
 }
 
 void TFormPDF::finishRun()

@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 
 namespace scrivo
@@ -205,7 +205,10 @@ void ParallelPageReader::scheduleStep()
     if (m_stepScheduled)
         return;
     m_stepScheduled = true;
-    QMetaObject::invokeMethod(this, &ParallelPageReader::step, Qt::QueuedConnection);
+    // A zero timer rather than a posted call: readying a page blocks this
+    // thread for a while, and timers that fell due meanwhile (the window's
+    // own) run first instead of waiting behind a chain of page starts.
+    QTimer::singleShot(0, this, &ParallelPageReader::step);
 }
 
 } // namespace scrivo
