@@ -25,13 +25,21 @@ using namespace scrivo::test;
 namespace
 {
 
-// Every distinct status text a window shows, in order.
+// Every distinct status text a window shows, in order: the batch window's
+// as it sets them, the main window's as seen every 5 ms.
 class StatusRecorder : public QObject
 {
 public:
-    template <typename Window> explicit StatusRecorder(Window* window)
+    explicit StatusRecorder(TFormPDF* form)
     {
-        QPointer<Window> alive(window);
+        connect(form, &TFormPDF::statusChanged, this, [this](const QString& text) {
+            if (texts.isEmpty() || texts.last() != text)
+                texts << text;
+        });
+    }
+    explicit StatusRecorder(TAppForm* window)
+    {
+        QPointer<TAppForm> alive(window);
         connect(&m_timer, &QTimer::timeout, this, [this, alive] {
             if (alive && (texts.isEmpty() || texts.last() != alive->statusText()))
                 texts << alive->statusText();
@@ -465,6 +473,30 @@ TEST_F(BatchWindowTest, StopOnAllCoresDeliversWhatFinishedInOrder)
     EXPECT_FALSE(window->runFlags().OcrRunning);
     EXPECT_FALSE(window->runFlags().BatchRunning);
     EXPECT_FALSE(QFileInfo::exists(batchFolder()));
+}
+
+// Closing the application while pages are read on all cores cancels and
+// awaits every engine: no report reaches the windows that are going away.
+TEST_F(BatchWindowTest, ClosingTheApplicationDuringAllCoresRunWaitsForEveryEngine)
+{
+    QStringList files;
+    for (int page = 1; page <= 3; ++page) {
+        QList<TextLine> lines;
+        for (int i = 0; i < 24; ++i)
+            lines << TextLine{QStringLiteral("Page %1 line %2 has words").arg(page).arg(i),
+                              {40, 20 + i * 80},
+                              60};
+        files << renderPicture(file(QStringLiteral("p%1.png").arg(page)), {2000, 2000}, lines);
+    }
+    TFormPDF* form = openForm(files);
+    QPointer<TFormPDF> alive(form);
+    button(form, "Button2")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form->statusText() == QStringLiteral("Reading Page 2/3..."); }, 120000));
+    QTest::qWait(300);
+    window.reset();
+    EXPECT_TRUE(alive.isNull());
+    QTest::qWait(100);
 }
 
 class BatchModes : public BatchWindowTest, public ::testing::WithParamInterface<bool>

@@ -255,6 +255,7 @@ QString TFormPDF::statusText() const
 void TFormPDF::setStatusText(const QString& text)
 {
     m_statusPanel->setText(text);
+    emit statusChanged(text);
 }
 
 void TFormPDF::note(const QString& text)

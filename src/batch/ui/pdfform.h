@@ -45,6 +45,11 @@ public:
     void setToolTimeLimit(int milliseconds) { m_toolTimeLimitMs = milliseconds; }
     bool runUnderWay() const { return m_running; }
 
+signals:
+    // Every status text as it is set (several may be set between two
+    // paints while pages start back to back).
+    void statusChanged(const QString& text);
+
 public slots:
     void Button1Click();
     void Button2Click();

@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <QTimer>
+#include <QMetaObject>
 #include <algorithm>
 
 namespace scrivo
@@ -205,10 +205,7 @@ void ParallelPageReader::scheduleStep()
     if (m_stepScheduled)
         return;
     m_stepScheduled = true;
-    // A zero timer rather than a posted call: readying a page blocks this
-    // thread for a while, and timers that fell due meanwhile (the window's
-    // own) run first instead of waiting behind a chain of page starts.
-    QTimer::singleShot(0, this, &ParallelPageReader::step);
+    QMetaObject::invokeMethod(this, &ParallelPageReader::step, Qt::QueuedConnection);
 }
 
 } // namespace scrivo
