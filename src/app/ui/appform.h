@@ -132,6 +132,7 @@ public:
     void writeBatchHandOff(const QString& path) override;
     void beginParallelBatch(std::function<void()> onStop) override;
     void endParallelBatch(bool stopped) override;
+    void addBatchPage(TTesseractOCR4& engine) override;
 
 public slots:
     // File menu and top row
@@ -273,6 +274,7 @@ private:
     void setSearchablePdfAvailable(bool available);
     void dropSearchablePdf();
     void addBatchSearchablePage();
+    void addBatchSearchablePage(TTesseractOCR4& engine, const QImage& picture);
     void offerBatchSearchablePdf();
 
     // Update check

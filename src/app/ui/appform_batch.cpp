@@ -116,11 +116,16 @@ void TAppForm::beginParallelBatch(std::function<void()> onStop)
     m_runFlags.StopRequested = false;
     m_runFlags.OcrRunning = true;
     m_lastRunText.clear();
-    dropSearchablePdf();
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
     m_runStart.start();
     showRunBusy();
+}
+
+// The engine's own copy of its page, as a one-at-a-time run keeps it.
+void TAppForm::addBatchPage(TTesseractOCR4& engine)
+{
+    addBatchSearchablePage(engine, engine.GetSourceImageBMP());
 }
 
 void TAppForm::endParallelBatch(bool stopped)

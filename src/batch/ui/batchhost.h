@@ -55,6 +55,9 @@ public:
     // A parallel batch begins: the window looks busy and its Start button
     // reads STOP, which calls onStop.
     virtual void beginParallelBatch(std::function<void()> onStop) = 0;
+    // A page of a parallel batch, handed over in queue order: its engine
+    // holds the recognised page (for the batch's searchable PDF).
+    virtual void addBatchPage(TTesseractOCR4& engine) = 0;
     // It ended (stopped or not): the window is idle again.
     virtual void endParallelBatch(bool stopped) = 0;
 };

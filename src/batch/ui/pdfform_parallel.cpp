@@ -27,7 +27,10 @@ void TFormPDF::startParallelReading()
         m_reader.get(), &ParallelPageReader::pageSkipped, this,
         [this](int index, const QString& reason) { noteSkipped(m_run.queue().at(index), reason); });
     connect(m_reader.get(), &ParallelPageReader::pageRead, this,
-            [this](int index, TTesseractOCR4& engine) { m_run.setText(index, engine.UTF8Text()); });
+            [this](int index, TTesseractOCR4& engine) {
+                m_run.setText(index, engine.UTF8Text());
+                m_host.addBatchPage(engine);
+            });
     connect(m_reader.get(), &ParallelPageReader::finished, this, &TFormPDF::finishParallelReading);
     m_host.beginParallelBatch([this] { m_reader->cancel(); });
     // The first page starts one tick later, as it does one at a time, so
