@@ -96,7 +96,7 @@ protected:
         test::renderTextImage(lines, path);
         m_pages << path;
     }
-    EngineRecipe english() const
+    PageEngineSettings english() const
     {
         return {test::shippedTessdata() + u'/', QStringLiteral("English"),
                 TOcrEngineMode::oemLSTMOnly, TessPageSegMode::PSM_AUTO_OSD};

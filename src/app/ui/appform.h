@@ -128,7 +128,7 @@ public:
     bool batchRunning() const override { return m_runFlags.BatchRunning; }
     void setBatchRunning(bool running) override { m_runFlags.BatchRunning = running; }
     bool parallelBatch() const override;
-    EngineRecipe batchEngineRecipe() override;
+    PageEngineSettings batchEngineRecipe() override;
     void writeBatchHandOff(const QString& path) override;
     void beginParallelBatch(std::function<void()> onStop) override;
     void endParallelBatch(bool stopped) override;

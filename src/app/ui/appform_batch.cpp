@@ -88,14 +88,14 @@ void TAppForm::UseAllProcessorCores1Click()
 }
 
 // The values TesseractCreate and ThreadOlmadanReadNow take for one run.
-EngineRecipe TAppForm::batchEngineRecipe()
+PageEngineSettings TAppForm::batchEngineRecipe()
 {
     const LanguageChoice choice{CheckBox1->isChecked(), ComboBox1->currentIndex()};
     m_catalogue->TessDataHazirmi(choice.selectedIndex,
                                  [this](const QString& caption, const QString& text) {
                                      QMessageBox::warning(this, caption, text);
                                  });
-    EngineRecipe recipe;
+    PageEngineSettings recipe;
     recipe.dataPath = m_catalogue->tessdataDir() + u'/';
     recipe.language = m_catalogue->BuildLanguageString(choice.multilingual, choice.selectedIndex);
     recipe.mode = FirstCheckedEngineMode(

@@ -48,7 +48,7 @@ public:
     virtual bool parallelBatch() const = 0;
     // The engine values a run started now would use. The language checks
     // of a run are made here, once for the whole batch (warnings shown).
-    virtual EngineRecipe batchEngineRecipe() = 0;
+    virtual PageEngineSettings batchEngineRecipe() = 0;
     // Writes the open picture to path as the file a run hands its engine;
     // throws when it cannot be written.
     virtual void writeBatchHandOff(const QString& path) = 0;

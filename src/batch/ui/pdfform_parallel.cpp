@@ -14,7 +14,7 @@ namespace scrivo
 
 void TFormPDF::startParallelReading()
 {
-    const EngineRecipe recipe = m_host.batchEngineRecipe();
+    const PageEngineSettings recipe = m_host.batchEngineRecipe();
     const int limit = parallelEngineLimit(QThread::idealThreadCount(), m_run.size(),
                                           availableMemoryBytes(), languageCount(recipe.language));
     m_reader = std::make_unique<ParallelPageReader>(

@@ -48,7 +48,7 @@ int languageCount(const QString& language)
     return int(language.split(u'+', Qt::SkipEmptyParts).size());
 }
 
-ParallelPageReader::ParallelPageReader(int pageCount, EngineRecipe recipe, int limit,
+ParallelPageReader::ParallelPageReader(int pageCount, PageEngineSettings recipe, int limit,
                                        PagePreparer prepare, QObject* parent)
     : QObject(parent), m_pages(std::size_t(std::max(0, pageCount))), m_recipe(std::move(recipe)),
       m_limit(std::max(1, limit)), m_prepare(std::move(prepare))

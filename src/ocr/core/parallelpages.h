@@ -14,7 +14,7 @@ namespace scrivo
 
 // What every page's engine is made with: the values a run from the main
 // window would use at this moment.
-struct EngineRecipe {
+struct PageEngineSettings {
     QString dataPath;                        // the trained-data folder, with a trailing separator
     QString language;                        // entry names joined with "+"
     std::optional<TOcrEngineMode> mode;      // none: no engine can start
@@ -56,7 +56,7 @@ public:
     // exception skips the page with its message.
     using PagePreparer = std::function<QString(int index)>;
 
-    ParallelPageReader(int pageCount, EngineRecipe recipe, int limit, PagePreparer prepare,
+    ParallelPageReader(int pageCount, PageEngineSettings recipe, int limit, PagePreparer prepare,
                        QObject* parent = nullptr);
     // Cancels every running engine and waits for each to end; no signal
     // comes from then on.
@@ -106,7 +106,7 @@ private:
     void scheduleStep();
 
     std::vector<Page> m_pages;
-    EngineRecipe m_recipe;
+    PageEngineSettings m_recipe;
     int m_limit;
     PagePreparer m_prepare;
     int m_next = 0;
