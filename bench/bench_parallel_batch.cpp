@@ -14,12 +14,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -108,12 +108,14 @@ public:
         item->setChecked(parallel);
         scrivo::TFormPDF* form = window->openBatchWindow();
         form->DosyaEkle(m_pdf);
-        QPointer<scrivo::TFormPDF> alive(form);
+        // A real event loop: polling processEvents would keep a core busy
+        // that the engines need.
+        QEventLoop untilClosed;
+        QObject::connect(form, &QObject::destroyed, &untilClosed, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
         form->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
-        while (alive)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        untilClosed.exec();
         text = window->memo()->text();
         return clock.elapsed();
     }
