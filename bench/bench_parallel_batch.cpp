@@ -10,6 +10,7 @@
 #include "app/ui/memoeditor.h"
 #include "batch/ui/pdfform.h"
 #include "ocr/core/parallelpages.h"
+#include "prose.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,30 +31,6 @@ namespace
 
 constexpr int kPages = 8;
 
-QStringList proseLines(int page)
-{
-    static const QStringList words = {
-        QStringLiteral("archive"), QStringLiteral("letters"),   QStringLiteral("between"),
-        QStringLiteral("the"),     QStringLiteral("harbour"),   QStringLiteral("office"),
-        QStringLiteral("and"),     QStringLiteral("merchants"), QStringLiteral("record"),
-        QStringLiteral("cargo"),   QStringLiteral("weights"),   QStringLiteral("prices"),
-        QStringLiteral("of"),      QStringLiteral("grain"),     QStringLiteral("wool"),
-        QStringLiteral("timber"),  QStringLiteral("during"),    QStringLiteral("winter"),
-        QStringLiteral("months"),  QStringLiteral("when"),      QStringLiteral("ships"),
-        QStringLiteral("waited"),  QStringLiteral("for"),       QStringLiteral("calmer")};
-    QStringList lines;
-    quint32 state = 2024u + quint32(page);
-    for (int line = 0; line < 40; ++line) {
-        QStringList text;
-        for (int word = 0; word < 9; ++word) {
-            state = state * 1664525u + 1013904223u;
-            text << words.at(int((state >> 16) % quint32(words.size())));
-        }
-        lines << text.join(u' ');
-    }
-    return lines;
-}
-
 // A4 pages of 40 lines of 11 pt prose each, as vector text.
 QString writeProsePdf(const QString& path)
 {
@@ -69,7 +46,7 @@ QString writeProsePdf(const QString& path)
         if (page > 0)
             writer.newPage();
         int y = 72;
-        for (const QString& line : proseLines(page)) {
+        for (const QString& line : scrivo::bench::proseLines(40, 9, 2024u + quint32(page))) {
             painter.drawText(QPointF(60, y), line);
             y += 18;
         }

@@ -7,6 +7,7 @@
 
 #include "image/core/imageloading.h"
 #include "ocr/core/engine.h"
+#include "prose.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,28 +29,7 @@ constexpr int k300Dpi = 11811;
 
 const QStringList& pageLines()
 {
-    static const QStringList lines = [] {
-        const QStringList words = {
-            QStringLiteral("archive"), QStringLiteral("letters"),   QStringLiteral("between"),
-            QStringLiteral("the"),     QStringLiteral("harbour"),   QStringLiteral("office"),
-            QStringLiteral("and"),     QStringLiteral("merchants"), QStringLiteral("record"),
-            QStringLiteral("cargo"),   QStringLiteral("weights"),   QStringLiteral("prices"),
-            QStringLiteral("of"),      QStringLiteral("grain"),     QStringLiteral("wool"),
-            QStringLiteral("timber"),  QStringLiteral("during"),    QStringLiteral("winter"),
-            QStringLiteral("months"),  QStringLiteral("when"),      QStringLiteral("ships"),
-            QStringLiteral("waited"),  QStringLiteral("for"),       QStringLiteral("calmer")};
-        QStringList result;
-        quint32 state = 2024;
-        for (int line = 0; line < 40; ++line) {
-            QStringList text;
-            for (int word = 0; word < 9; ++word) {
-                state = state * 1664525u + 1013904223u;
-                text << words.at(int((state >> 16) % quint32(words.size())));
-            }
-            result << text.join(u' ');
-        }
-        return result;
-    }();
+    static const QStringList lines = scrivo::bench::proseLines(40, 9);
     return lines;
 }
 

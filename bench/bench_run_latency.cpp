@@ -16,6 +16,7 @@
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
 #include "ocr/core/engine.h"
+#include "prose.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,28 +42,6 @@ using namespace scrivo;
 
 constexpr int kUserPauseMs = 1500;
 
-QStringList textLines(int count, int wordsPerLine)
-{
-    static const QStringList words = {
-        QStringLiteral("archive"), QStringLiteral("letters"),   QStringLiteral("between"),
-        QStringLiteral("the"),     QStringLiteral("harbour"),   QStringLiteral("office"),
-        QStringLiteral("and"),     QStringLiteral("merchants"), QStringLiteral("record"),
-        QStringLiteral("cargo"),   QStringLiteral("weights"),   QStringLiteral("prices"),
-        QStringLiteral("of"),      QStringLiteral("grain"),     QStringLiteral("wool"),
-        QStringLiteral("timber"),  QStringLiteral("during"),    QStringLiteral("winter")};
-    QStringList lines;
-    quint32 state = 2024;
-    for (int line = 0; line < count; ++line) {
-        QStringList text;
-        for (int word = 0; word < wordsPerLine; ++word) {
-            state = state * 1664525u + 1013904223u;
-            text << words.at(int((state >> 16) % quint32(words.size())));
-        }
-        lines << text.join(u' ');
-    }
-    return lines;
-}
-
 // A picture as a screenshot or a scan gives it: black anti-aliased text on
 // white, in an RGB file.
 QImage renderText(QSize size, const QString& family, int pixelSize, int lineCount, int words,
@@ -76,7 +55,7 @@ QImage renderText(QSize size, const QString& family, int pixelSize, int lineCoun
     painter.setFont(font);
     painter.setPen(Qt::black);
     int y = margin + pixelSize;
-    for (const QString& line : textLines(lineCount, words)) {
+    for (const QString& line : bench::proseLines(lineCount, words, 2024, 18)) {
         painter.drawText(QPoint(margin, y), line);
         y += pixelSize * 5 / 3;
     }
