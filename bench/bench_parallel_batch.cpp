@@ -3,12 +3,17 @@
 // editor, one page at a time and on all processor cores, in the same process.
 // Counters: "engines" (pages read at once), "pages", and on the all-cores run
 // "speedup" (one-at-a-time time / all-cores time of this run).
+//
+// The ceiling of that speedup on the machine at hand: two bare engines
+// reading two of those pages side by side against one after the other
+// ("ceiling" on the side-by-side run).
 
 #include "app/core/settingkeys.h"
 #include "app/core/startup.h"
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
 #include "batch/ui/pdfform.h"
+#include "ocr/core/engine.h"
 #include "ocr/core/parallelpages.h"
 #include "prose.h"
 
@@ -23,6 +28,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -83,6 +89,9 @@ public:
                                            scrivo::settings::parallelBatchValue(parallel));
         auto* item = window->findChild<QAction*>(QStringLiteral("UseAllProcessorCores1"));
         item->setChecked(parallel);
+        // Each run starts on a settled window: the spare engine the window
+        // prepares after start-up and after every run is ready, not loading.
+        QTest::qWait(3000);
         scrivo::TFormPDF* form = window->openBatchWindow();
         form->DosyaEkle(m_pdf);
         // A real event loop: polling processEvents would keep a core busy
@@ -104,6 +113,75 @@ private:
     QTemporaryDir m_root;
     QString m_pdf;
 };
+
+// Two A4 pages at 300 dpi in 8-bit grey, as the batch hands them over.
+QImage proseImage(quint32 seed)
+{
+    QImage page(2480, 3508, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(46); // 11 pt at 300 dpi
+    painter.setFont(font);
+    int y = 300;
+    for (const QString& line : scrivo::bench::proseLines(40, 9, seed)) {
+        painter.drawText(QPoint(250, y), line);
+        y += 75;
+    }
+    return page;
+}
+
+qint64 g_oneAfterAnotherMs = 0;
+
+// Engines made before the clock starts; each page read on a worker, as the
+// batch reads it.
+void BM_EnginesAlone(benchmark::State& state, bool sideBySide)
+{
+    const QString tessdata =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../dist/tesseract/tessdata/");
+    const QImage pages[] = {proseImage(2024u), proseImage(2025u)};
+    qint64 elapsed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<scrivo::TTesseractOCR4>> engines;
+        for (int i = 0; i < (sideBySide ? 2 : 1); ++i) {
+            engines.push_back(std::make_unique<scrivo::TTesseractOCR4>());
+            engines.back()->Initialize(tessdata, QStringLiteral("English"),
+                                       scrivo::TOcrEngineMode::oemDefault);
+        }
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        int ended = 0;
+        QEventLoop untilRead;
+        const auto read = [&](scrivo::TTesseractOCR4& engine, const QImage& page) {
+            engine.SetImage(page, 300);
+            engine.SetPageSegMode(scrivo::TessPageSegMode::PSM_AUTO_OSD);
+            engine.OnRecognizeEnd = [&](scrivo::TTesseractOCR4&, bool) {
+                ++ended;
+                untilRead.quit();
+            };
+            engine.Recognize(true);
+        };
+        if (sideBySide) {
+            read(*engines[0], pages[0]);
+            read(*engines[1], pages[1]);
+            while (ended < 2)
+                untilRead.exec();
+        } else {
+            for (const QImage& page : pages) {
+                read(*engines[0], page);
+                untilRead.exec();
+            }
+        }
+        elapsed = clock.elapsed();
+        state.SetIterationTime(double(elapsed) / 1000.0);
+    }
+    if (!sideBySide)
+        g_oneAfterAnotherMs = elapsed;
+    else if (elapsed > 0 && g_oneAfterAnotherMs > 0)
+        state.counters["ceiling"] = double(g_oneAfterAnotherMs) / double(elapsed);
+}
 
 qint64 g_oneAtATimeMs = 0;
 // Made at the first run, released before the application object.
@@ -134,6 +212,14 @@ void BM_BatchRun(benchmark::State& state, bool parallel)
 
 } // namespace
 
+BENCHMARK_CAPTURE(BM_EnginesAlone, one_after_another, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnginesAlone, side_by_side, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BatchRun, one_at_a_time, false)
     ->Iterations(1)
     ->UseManualTime()

@@ -223,3 +223,56 @@ TEST(BatchPreparation, QueuesPicturesAsTheyAreAndPdfPagesInOrder)
     ASSERT_EQ(pagesStarted.size(), 3);
     EXPECT_EQ(pagesStarted.at(2), (QVariantList{2, 3, 3}));
 }
+
+// Drawn on several threads, a document gives the files and the summary of
+// drawing one page after the other: the same pixels, the page that cannot be
+// drawn told, the pages after it still drawn.
+TEST(PopplerPages, SeveralThreadsDrawWhatOneThreadDraws)
+{
+    QTemporaryDir dir;
+    QList<test::RawPage> pages;
+    for (int i = 0; i < 7; ++i)
+        pages.append({QSizeF(120, 80), QByteArray("0 0 0 rg ") + QByteArray::number(10 + 10 * i) +
+                                           " 10 20 40 re f"});
+    // Too large to draw: 30000 x 30000 points at 72 dpi.
+    pages[4] = {QSizeF(30000, 30000), "0 0 0 rg 0 0 10 10 re f"};
+    const QString pdf = writeRawPdf(dir.filePath(QStringLiteral("mixed.pdf")), pages);
+    const auto draw = [&](int threads) {
+        const QString root = dir.filePath(QStringLiteral("t%1").arg(threads));
+        const RenderSummary summary = renderPdfWithPoppler(pdf, root, 72, {}, threads);
+        QList<QImage> pictures;
+        for (const QString& file : listPageImages(root))
+            pictures << QImage(file);
+        return std::pair(summary, pictures);
+    };
+    const auto [oneSummary, onePictures] = draw(1);
+    EXPECT_EQ(oneSummary.written, 6);
+    EXPECT_TRUE(oneSummary.problem.startsWith(QStringLiteral("Page 5 of ")))
+        << oneSummary.problem.toStdString();
+    for (int threads : {2, 3, 16}) {
+        const auto [summary, pictures] = draw(threads);
+        EXPECT_EQ(summary.pages, 7);
+        EXPECT_EQ(summary.written, 6) << threads;
+        EXPECT_EQ(summary.problem, oneSummary.problem) << threads;
+        EXPECT_EQ(pictures, onePictures) << threads << " threads";
+    }
+}
+
+// Black text on white needs no colour: the page file is 8-bit grey, the
+// same pixels; a coloured page keeps its colour.
+TEST(PopplerPages, PagesWithoutColourAreWrittenInGrey)
+{
+    QTemporaryDir dir;
+    const QString pdf = writeRawPdf(dir.filePath(QStringLiteral("g.pdf")),
+                                    {{QSizeF(200, 100), "0.25 g 20 20 100 60 re f"},
+                                     {QSizeF(200, 100), "0 0 1 rg 20 20 100 60 re f"}});
+    const QString root = dir.filePath(QStringLiteral("g"));
+    EXPECT_EQ(renderPdfWithPoppler(pdf, root, 72).written, 2);
+    const QImage grey(pageImagePath(root, 1));
+    const QImage blue(pageImagePath(root, 2));
+    EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(grey.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_NEAR(qRed(grey.pixel(60, 50)), 64, 1);
+    EXPECT_NE(blue.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(blue.pixel(60, 50), qRgb(0, 0, 255));
+}

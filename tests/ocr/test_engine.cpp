@@ -542,3 +542,46 @@ TEST_F(EngineTest, MultilingualReadsWithAllInstalledLanguages)
 
 } // namespace
 } // namespace scrivo
+
+namespace scrivo
+{
+namespace
+{
+
+class ForgetPageTest : public EngineTest, public ::testing::WithParamInterface<TOcrEngineMode>
+{
+};
+
+// An engine that read a page and forgot it reads the next page as a fresh
+// engine does: for the legacy engine that includes what it adapted to.
+TEST_P(ForgetPageTest, AReusedEngineReadsTheNextPageAsAFreshOne)
+{
+    const QString first = image(QStringList(6, kSentence), QStringLiteral("first.png"));
+    const QString second = image({QStringLiteral("Sphinx of black quartz, judge my vow"),
+                                  QStringLiteral("The five boxing wizards jump quickly")},
+                                 QStringLiteral("second.png"));
+    auto reused = englishEngine(GetParam());
+    ASSERT_TRUE(reused->SetImage(first));
+    reused->Recognize(false);
+    ASSERT_FALSE(reused->UTF8Text().isEmpty());
+    ASSERT_TRUE(reused->ForgetPage());
+    EXPECT_TRUE(reused->UTF8Text().isEmpty());
+    EXPECT_FALSE(reused->HasRecognisedPage());
+    EXPECT_TRUE(reused->GetSourceImageBMP().isNull());
+
+    auto fresh = englishEngine(GetParam());
+    for (TTesseractOCR4* engine : {reused.get(), fresh.get()}) {
+        ASSERT_TRUE(engine->SetImage(second));
+        engine->Recognize(false);
+    }
+    EXPECT_FALSE(fresh->UTF8Text().isEmpty());
+    EXPECT_EQ(reused->UTF8Text(), fresh->UTF8Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForgetPageTest,
+                         ::testing::Values(TOcrEngineMode::oemLSTMOnly,
+                                           TOcrEngineMode::oemTesseractOnly,
+                                           TOcrEngineMode::oemTesseractLSTMCombined));
+
+} // namespace
+} // namespace scrivo

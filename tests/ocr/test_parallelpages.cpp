@@ -101,16 +101,14 @@ protected:
         return {test::shippedTessdata() + u'/', QStringLiteral("English"),
                 TOcrEngineMode::oemLSTMOnly, TessPageSegMode::PSM_AUTO_OSD};
     }
-    // Copies each page, since the reader removes the file it was given.
+    // A page that cannot be decoded gives a null picture.
     std::unique_ptr<ParallelPageReader> reader(int limit, QList<int> broken = {})
     {
         return std::make_unique<ParallelPageReader>(
             int(m_pages.size()), english(), limit, [this, broken](int index) {
                 if (broken.contains(index))
                     throw ScrivoError(QStringLiteral("cannot open page %1").arg(index));
-                const QString copy = m_pages.at(index) + QStringLiteral(".in.png");
-                QFile::copy(m_pages.at(index), copy);
-                return copy;
+                return PagePicture{QImage(m_pages.at(index)), 0};
             });
     }
 

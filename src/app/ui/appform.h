@@ -129,10 +129,10 @@ public:
     void setBatchRunning(bool running) override { m_runFlags.BatchRunning = running; }
     bool parallelBatch() const override;
     PageEngineSettings batchEngineRecipe() override;
-    void writeBatchHandOff(const QString& path) override;
+    PagePicture batchHandOff() const override;
     void beginParallelBatch(std::function<void()> onStop) override;
     void endParallelBatch(bool stopped) override;
-    void addBatchPage(TTesseractOCR4& engine) override;
+    void addBatchPage(TTesseractOCR4& engine, const QImage& picture) override;
 
 public slots:
     // File menu and top row

@@ -9,6 +9,7 @@
 #include "batch/ui/pdfform.h"
 #include "common/core/translation.h"
 #include "common/ui/confirmdialog.h"
+#include "image/core/handoffpicture.h"
 #include "image/core/imageloading.h"
 #include "image/ui/imageview.h"
 #include "ocr/core/catalogue.h"
@@ -105,9 +106,11 @@ PageEngineSettings TAppForm::batchEngineRecipe()
     return recipe;
 }
 
-void TAppForm::writeBatchHandOff(const QString& path)
+PagePicture TAppForm::batchHandOff() const
 {
-    writeHandOffBitmap(handOffBitmap(), path);
+    QImage picture = handOffBitmap();
+    const int ppi = handOffPixelsPerInch(picture);
+    return {std::move(picture), ppi};
 }
 
 void TAppForm::beginParallelBatch(std::function<void()> onStop)
@@ -122,10 +125,9 @@ void TAppForm::beginParallelBatch(std::function<void()> onStop)
     showRunBusy();
 }
 
-// The engine's own copy of its page, as a one-at-a-time run keeps it.
-void TAppForm::addBatchPage(TTesseractOCR4& engine)
+void TAppForm::addBatchPage(TTesseractOCR4& engine, const QImage& picture)
 {
-    addBatchSearchablePage(engine, engine.GetSourceImageBMP());
+    addBatchSearchablePage(engine, picture);
 }
 
 void TAppForm::endParallelBatch(bool stopped)

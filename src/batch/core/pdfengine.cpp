@@ -61,7 +61,8 @@ PdfRendering renderPdfPages(const PdfEngineSettings& engine, const QString& pdf,
                             const QString& outputRoot, const PageProgress& progress)
 {
     if (engine.builtIn)
-        return {renderPdfWithPoppler(pdf, outputRoot, engine.dpi, progress), QString()};
+        return {renderPdfWithPoppler(pdf, outputRoot, engine.dpi, progress, engine.renderThreads),
+                QString()};
     return renderWithTools(engine, pdf, outputRoot, progress);
 }
 

@@ -15,6 +15,7 @@ struct PdfEngineSettings {
     QString executableDir;  // where the "xpdf" tool folder is looked for
     QString fallbackFolder; // the tools' working folder when it does not exist
     int toolTimeLimitMs = 15 * 60 * 1000;
+    int renderThreads = 1; // pages the built-in engine draws at once
 };
 
 struct PageCount {

@@ -4,10 +4,15 @@
 #include "common/core/translation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageWriter>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <poppler-qt6.h>
+#include <thread>
+#include <vector>
 
 namespace scrivo
 {
@@ -17,6 +22,9 @@ namespace
 // Larger pages are not drawn: their pixels would not fit Qt's own limit
 // for one picture, so they could not be read anyway.
 constexpr qint64 kMaxPagePixels = 64LL * 1024 * 1024;
+
+// Qt's PNG writer turns quality q into zlib level (100 - q) * 9 / 91.
+constexpr int kFastPngQuality = 80;
 
 // Poppler prints every problem of a damaged file; a file that cannot be
 // read shows 0 pages instead.
@@ -48,6 +56,19 @@ void layOnWhite(QImage& image)
     }
 }
 
+bool isGrey(const QImage& opaque)
+{
+    for (int y = 0; y < opaque.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
+        for (int x = 0; x < opaque.width(); ++x) {
+            const QRgb p = line[x];
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p))
+                return false;
+        }
+    }
+    return true;
+}
+
 QString pageProblem(const QString& format, int page, const QString& pdf)
 {
     return FormatText(format, {QString::number(page), QDir::toNativeSeparators(pdf)});
@@ -63,16 +84,114 @@ QImage drawPage(const Poppler::Page& page, int dpi)
     if (image.isNull())
         return image;
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    if (!hasSeeThroughArea(image))
+    if (!hasSeeThroughArea(image)) {
         layOnWhite(image);
+        // Most pages are black text on white: a quarter of the pixels to
+        // compress here and to decode again when the page is read.
+        if (isGrey(image))
+            image.convertTo(QImage::Format_Grayscale8);
+    }
     // Straight alpha for the file; opaque pixels are unchanged by this.
-    image.convertTo(QImage::Format_ARGB32);
+    if (image.hasAlphaChannel())
+        image.convertTo(QImage::Format_ARGB32);
     // The file records the resolution, so that the page keeps its size
     // wherever the picture is placed again (a searchable PDF).
     const int dotsPerMeter = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     return image;
+}
+
+// What happened to one page.
+struct PageOutcome {
+    bool written = false;
+    bool stopsRun = false; // the picture could not be saved: later pages are not drawn
+    QString problem;
+};
+
+// One rendering shared by its threads: each takes the next page in order.
+struct RenderTask {
+    const QString& pdf;
+    const QString& outputRoot;
+    int dpi;
+    const PageProgress& progress;
+    std::vector<PageOutcome>& outcomes;
+    std::atomic<int>& next;
+    std::atomic<bool>& stop;
+};
+
+void prepareForDrawing(Poppler::Document& document)
+{
+    document.setRenderBackend(Poppler::Document::SplashBackend);
+    document.setRenderHint(Poppler::Document::Antialiasing);
+    document.setRenderHint(Poppler::Document::TextAntialiasing);
+    document.setRenderHint(Poppler::Document::IgnorePaperColor);
+}
+
+PageOutcome renderPage(const RenderTask& task, Poppler::Document& document, int number)
+{
+    PageOutcome outcome;
+    const std::unique_ptr<Poppler::Page> page = document.page(number - 1);
+    const QImage image = page ? drawPage(*page, task.dpi) : QImage();
+    if (image.isNull()) {
+        outcome.problem = pageProblem(
+            TranslateText(QStringLiteral("Page %s of %s cannot be drawn.")), number, task.pdf);
+        return outcome;
+    }
+    QImageWriter writer(pageImagePath(task.outputRoot, number), "png");
+    // The page files live only until the batch has read them: the fastest
+    // compression (zlib level 1) costs a little disk for much less time.
+    writer.setQuality(kFastPngQuality);
+    if (!writer.write(image)) {
+        outcome.stopsRun = true;
+        outcome.problem =
+            FormatText(TranslateText(QStringLiteral("Cannot save the picture %s: %s")),
+                       {QDir::toNativeSeparators(writer.fileName()), writer.errorString()});
+        return outcome;
+    }
+    outcome.written = true;
+    return outcome;
+}
+
+void renderPages(const RenderTask& task, Poppler::Document& document)
+{
+    prepareForDrawing(document);
+    const int pages = int(task.outcomes.size());
+    while (!task.stop) {
+        const int number = ++task.next;
+        if (number > pages)
+            return;
+        if (task.progress && !task.progress(number, pages)) {
+            task.stop = true;
+            return;
+        }
+        PageOutcome& outcome = task.outcomes[std::size_t(number - 1)];
+        outcome = renderPage(task, document, number);
+        if (outcome.stopsRun)
+            task.stop = true;
+    }
+}
+
+// As if drawn one page after the other: the last problem up to the first
+// unsaved picture is the one told, and pages another thread drew after that
+// one are removed again.
+void mergeOutcomes(const std::vector<PageOutcome>& outcomes, const QString& outputRoot,
+                   RenderSummary& summary)
+{
+    bool stopped = false;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const PageOutcome& outcome = outcomes[i];
+        if (stopped) {
+            if (outcome.written)
+                QFile::remove(pageImagePath(outputRoot, int(i) + 1));
+            continue;
+        }
+        if (outcome.written)
+            ++summary.written;
+        if (!outcome.problem.isEmpty())
+            summary.problem = outcome.problem;
+        stopped = outcome.stopsRun;
+    }
 }
 
 } // namespace
@@ -114,36 +233,30 @@ bool hasSeeThroughArea(const QImage& image)
 }
 
 RenderSummary renderPdfWithPoppler(const QString& pdf, const QString& outputRoot, int dpi,
-                                   const PageProgress& progress)
+                                   const PageProgress& progress, int threads)
 {
     RenderSummary summary;
     const auto document = openDocument(pdf);
     if (!document)
         return summary;
-    document->setRenderBackend(Poppler::Document::SplashBackend);
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    document->setRenderHint(Poppler::Document::IgnorePaperColor);
     summary.pages = std::max(document->numPages(), 0);
-    for (int i = 1; i <= summary.pages; ++i) {
-        if (progress && !progress(i, summary.pages))
-            break;
-        const std::unique_ptr<Poppler::Page> page = document->page(i - 1);
-        const QImage image = page ? drawPage(*page, dpi) : QImage();
-        if (image.isNull()) {
-            summary.problem = pageProblem(
-                TranslateText(QStringLiteral("Page %s of %s cannot be drawn.")), i, pdf);
-            continue;
-        }
-        QImageWriter writer(pageImagePath(outputRoot, i), "png");
-        if (!writer.write(image)) {
-            summary.problem =
-                FormatText(TranslateText(QStringLiteral("Cannot save the picture %s: %s")),
-                           {QDir::toNativeSeparators(writer.fileName()), writer.errorString()});
-            break;
-        }
-        ++summary.written;
-    }
+    std::vector<PageOutcome> outcomes(std::size_t(summary.pages));
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    const RenderTask task{pdf, outputRoot, dpi, progress, outcomes, next, stop};
+    const int helpers = std::clamp(threads, 1, std::max(1, summary.pages)) - 1;
+    std::vector<std::thread> workers;
+    workers.reserve(std::size_t(helpers));
+    for (int i = 0; i < helpers; ++i)
+        workers.emplace_back([&task] {
+            // Poppler documents are not shared between threads.
+            if (const auto own = openDocument(task.pdf))
+                renderPages(task, *own);
+        });
+    renderPages(task, *document);
+    for (std::thread& worker : workers)
+        worker.join();
+    mergeOutcomes(outcomes, outputRoot, summary);
     return summary;
 }
 

@@ -28,7 +28,8 @@ QSize pageImageSize(QSizeF points, int dpi);
 bool hasSeeThroughArea(const QImage& premultipliedArgb);
 
 // Called before each page (1-based) with the document's page count;
-// returning false stops before that page.
+// returning false stops before that page. With several threads it is called
+// on each of them.
 using PageProgress = std::function<bool(int page, int pages)>;
 
 struct RenderSummary {
@@ -37,9 +38,12 @@ struct RenderSummary {
     QString problem; // why the run stopped early; empty when it did not
 };
 
-// Writes every page of pdf as a 32-bit PNG <outputRoot>-000001.png, ...,
-// one page picture in memory at a time.
+// Writes every page of pdf as a PNG <outputRoot>-000001.png, ... (8-bit grey
+// for an opaque page without colour, 32-bit otherwise),
+// one page picture in memory per thread at a time. With more than one
+// thread, pages are drawn side by side (each thread takes the next page);
+// the files and the summary are those of drawing one page after the other.
 RenderSummary renderPdfWithPoppler(const QString& pdf, const QString& outputRoot, int dpi,
-                                   const PageProgress& progress = {});
+                                   const PageProgress& progress = {}, int threads = 1);
 
 } // namespace scrivo

@@ -49,15 +49,16 @@ public:
     // The engine values a run started now would use. The language checks
     // of a run are made here, once for the whole batch (warnings shown).
     virtual PageEngineSettings batchEngineRecipe() = 0;
-    // Writes the open picture to path as the file a run hands its engine;
-    // throws when it cannot be written.
-    virtual void writeBatchHandOff(const QString& path) = 0;
+    // The open picture as a run hands it to its engine; throws when there
+    // is nothing to hand over.
+    virtual PagePicture batchHandOff() const = 0;
     // A parallel batch begins: the window looks busy and its Start button
     // reads STOP, which calls onStop.
     virtual void beginParallelBatch(std::function<void()> onStop) = 0;
     // A page of a parallel batch, handed over in queue order: its engine
-    // holds the recognised page (for the batch's searchable PDF).
-    virtual void addBatchPage(TTesseractOCR4& engine) = 0;
+    // holds the recognised page (for the batch's searchable PDF), picture
+    // is the one it read.
+    virtual void addBatchPage(TTesseractOCR4& engine, const QImage& picture) = 0;
     // It ended (stopped or not): the window is idle again.
     virtual void endParallelBatch(bool stopped) = 0;
 };

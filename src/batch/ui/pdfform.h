@@ -22,6 +22,7 @@ namespace scrivo
 class BatchHost;
 class BatchPreparation;
 class ParallelPageReader;
+struct PagePicture;
 
 // The batch window "Load Multiple Files": a list of pictures and PDFs that
 // one run reads page by page, one at a time through the main window's own
@@ -85,7 +86,7 @@ private:
     void finishRun();
     // Several pages at once (pdfform_parallel.cpp)
     void startParallelReading();
-    QString prepareParallelPage(int index);
+    PagePicture prepareParallelPage(int index);
     void showPageStarted(int started);
     void finishParallelReading();
     void endRun();

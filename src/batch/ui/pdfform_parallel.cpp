@@ -7,7 +7,6 @@
 
 #include <QProgressBar>
 #include <QThread>
-#include <QTimer>
 
 namespace scrivo
 {
@@ -27,25 +26,21 @@ void TFormPDF::startParallelReading()
         m_reader.get(), &ParallelPageReader::pageSkipped, this,
         [this](int index, const QString& reason) { noteSkipped(m_run.queue().at(index), reason); });
     connect(m_reader.get(), &ParallelPageReader::pageRead, this,
-            [this](int index, TTesseractOCR4& engine) {
+            [this](int index, TTesseractOCR4& engine, const PagePicture& page) {
                 m_run.setText(index, engine.UTF8Text());
-                m_host.addBatchPage(engine);
+                m_host.addBatchPage(engine, page.picture);
             });
     connect(m_reader.get(), &ParallelPageReader::finished, this, &TFormPDF::finishParallelReading);
     m_host.beginParallelBatch([this] { m_reader->cancel(); });
-    // The first page starts one tick later, as it does one at a time, so
-    // the rendering's last note stays readable for that moment.
-    QTimer::singleShot(TimerThread->interval(), m_reader.get(), &ParallelPageReader::start);
+    m_reader->start();
 }
 
 // The page is opened in the main window as a one-at-a-time run opens it, so
 // its engine gets the same picture (and the view shows the newest page).
-QString TFormPDF::prepareParallelPage(int index)
+PagePicture TFormPDF::prepareParallelPage(int index)
 {
     m_host.openBatchPage(m_run.queue().at(index));
-    const QString handOff = m_batchFolder + QStringLiteral("/handoff-%1.bmp").arg(index + 1);
-    m_host.writeBatchHandOff(handOff);
-    return handOff;
+    return m_host.batchHandOff();
 }
 
 void TFormPDF::finishParallelReading()

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 namespace scrivo
@@ -66,6 +67,9 @@ void TFormPDF::renderFiles()
     PdfEngineSettings engine = m_host.pdfEngineSettings();
     if (m_toolTimeLimitMs > 0)
         engine.toolTimeLimitMs = m_toolTimeLimitMs;
+    // Reading on every core begins with drawing on every core.
+    if (m_host.parallelBatch())
+        engine.renderThreads = QThread::idealThreadCount();
     // The list may change while the run goes on; the run keeps its files.
     m_runFiles = listedFiles();
     ProgressBar1->setRange(0, std::max<int>(1, int(m_runFiles.size()) * kStepsPerFile));

@@ -134,6 +134,22 @@ bool TTesseractOCR4::SetImage(const QImage& picture, int ppi)
     return true;
 }
 
+bool TTesseractOCR4::ForgetPage()
+{
+    if (Busy())
+        return false;
+    // Clear keeps the loaded models and settings; the adaptive classifier
+    // is what a legacy engine learns from the words it has read.
+    TessBaseAPIClear(m_handle);
+    if (m_initialized)
+        TessBaseAPIClearAdaptiveClassifier(m_handle);
+    pixDestroy(&m_source);
+    m_recognised = false;
+    m_text.clear();
+    m_failed = false;
+    return true;
+}
+
 void TTesseractOCR4::moveToThread(QThread* thread)
 {
     m_context->moveToThread(thread);

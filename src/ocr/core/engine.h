@@ -84,6 +84,10 @@ public:
     // pixFromPicture) and resolution ppi (0: unknown). False while busy or
     // for a null picture; then no image is held.
     bool SetImage(const QImage& picture, int ppi);
+    // Drops the image, the last result and what the engine learnt from the
+    // pages it read, keeping its models: the next page is read as a freshly
+    // initialised engine reads it. False while busy.
+    bool ForgetPage();
     // A copy of the image the engine holds; a null image when it holds none.
     QImage GetSourceImageBMP() const;
     // Limits recognition to the rectangle (ignored while busy).

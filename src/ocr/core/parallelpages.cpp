@@ -4,7 +4,6 @@
 #include "common/core/translation.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QMetaObject>
 #include <algorithm>
 
@@ -67,6 +66,7 @@ ParallelPageReader::~ParallelPageReader()
     }
     for (Page& page : m_pages)
         page.engine.reset();
+    m_idle.clear();
 }
 
 void ParallelPageReader::start()
@@ -94,14 +94,14 @@ void ParallelPageReader::step()
 {
     m_stepScheduled = false;
     for (Page& page : m_pages) {
-        if (page.state == State::Dropped)
-            page.engine.reset();
+        if (page.state == State::Dropped && page.engine)
+            release(page);
     }
     handOver();
-    if (!m_cancelled && m_next < pageCount() && liveEngines() < m_limit) {
+    if (!m_cancelled && m_next < pageCount() && engineAvailable()) {
         startPage(m_next++);
         handOver();
-        if (m_next < pageCount() && liveEngines() < m_limit)
+        if (m_next < pageCount() && engineAvailable())
             scheduleStep();
     }
     if (m_handedOver == pageCount() && !m_finished) {
@@ -123,38 +123,56 @@ void ParallelPageReader::startPage(int index)
     }
     if (failure.isEmpty())
         return;
-    m_pages[std::size_t(index)].engine.reset();
+    // An engine that could not take the picture is still sound.
+    release(m_pages[std::size_t(index)]);
     drop(index, failure);
 }
 
 // The engine is set up as the main window sets up its own: the whole picture
 // as the rectangle, then the page mode. Answers why the page cannot start,
 // or nothing when it runs.
-QString ParallelPageReader::launch(int index, const QString& picture)
+QString ParallelPageReader::launch(int index, PagePicture picture)
 {
     Page& page = m_pages[std::size_t(index)];
-    const QString failed = TranslateText(QStringLiteral("Failed!"));
-    if (!m_recipe.mode)
-        return failed;
-    page.engine = std::make_unique<TTesseractOCR4>();
+    QString failure;
+    page.engine = takeEngine(failure);
+    if (!page.engine)
+        return failure;
     TTesseractOCR4& engine = *page.engine;
-    if (!engine.Initialize(m_recipe.dataPath, m_recipe.language, *m_recipe.mode))
-        return engine.InitFailureReason().isEmpty() ? failed : engine.InitFailureReason();
-    const QSize size = QImageReader(picture).size();
-    const bool read = engine.SetImage(picture);
-    // The engine keeps its own copy; a long batch must not fill the disk.
-    QFile::remove(picture);
-    if (!read)
-        return failed;
-    engine.SetRectangle(0, 0, size.width(), size.height());
+    if (!engine.SetImage(picture.picture, picture.ppi))
+        return TranslateText(QStringLiteral("Failed!"));
+    engine.SetRectangle(0, 0, picture.picture.width(), picture.picture.height());
     if (m_recipe.pageMode)
         engine.SetPageSegMode(*m_recipe.pageMode);
     engine.OnRecognizeEnd = [this, index](TTesseractOCR4& sender, bool cancelled) {
         engineEnded(index, sender, cancelled);
     };
+    page.picture = std::move(picture);
     page.state = State::Running;
     engine.Recognize(true);
     return QString();
+}
+
+// An idle engine when there is one, otherwise a new one; none (and why) when
+// no engine can start.
+std::unique_ptr<TTesseractOCR4> ParallelPageReader::takeEngine(QString& failure)
+{
+    const QString failed = TranslateText(QStringLiteral("Failed!"));
+    if (!m_recipe.mode) {
+        failure = failed;
+        return nullptr;
+    }
+    if (!m_idle.empty()) {
+        std::unique_ptr<TTesseractOCR4> engine = std::move(m_idle.back());
+        m_idle.pop_back();
+        return engine;
+    }
+    auto engine = std::make_unique<TTesseractOCR4>();
+    if (!engine->Initialize(m_recipe.dataPath, m_recipe.language, *m_recipe.mode)) {
+        failure = engine->InitFailureReason().isEmpty() ? failed : engine->InitFailureReason();
+        return nullptr;
+    }
+    return engine;
 }
 
 void ParallelPageReader::engineEnded(int index, const TTesseractOCR4& engine, bool cancelled)
@@ -185,18 +203,38 @@ void ParallelPageReader::handOver()
     while (m_handedOver < pageCount()) {
         Page& page = m_pages[std::size_t(m_handedOver)];
         if (page.state == State::Read)
-            emit pageRead(m_handedOver, *page.engine);
+            emit pageRead(m_handedOver, *page.engine, page.picture);
         else if (page.state != State::Dropped)
             return;
         page.state = State::Dropped;
-        page.engine.reset();
+        release(page);
         ++m_handedOver;
     }
 }
 
+// A page's engine waits for the next page when it is sound; one that failed
+// or was stopped goes. The idle engines go once no page is left to start.
+void ParallelPageReader::release(Page& page)
+{
+    page.picture = PagePicture();
+    std::unique_ptr<TTesseractOCR4> engine = std::move(page.engine);
+    if (engine && !m_cancelled && !engine->Failed() && engine->ForgetPage()) {
+        engine->OnRecognizeEnd = nullptr;
+        m_idle.push_back(std::move(engine));
+    }
+    if (m_cancelled || m_next >= pageCount())
+        m_idle.clear();
+}
+
+bool ParallelPageReader::engineAvailable() const
+{
+    return !m_idle.empty() || liveEngines() < m_limit;
+}
+
 int ParallelPageReader::liveEngines() const
 {
-    return int(std::count_if(m_pages.begin(), m_pages.end(),
+    return int(m_idle.size()) +
+           int(std::count_if(m_pages.begin(), m_pages.end(),
                              [](const Page& page) { return page.engine != nullptr; }));
 }
 

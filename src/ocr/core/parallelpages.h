@@ -2,6 +2,7 @@
 
 #include "ocr/core/engine.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -36,25 +37,33 @@ qint64 availableMemoryBytes();
 // The number of languages in an engine language string ("a+b" gives 2).
 int languageCount(const QString& language);
 
+// A page as its engine reads it: the picture at its own depth and its
+// resolution in pixels per inch (0: unknown).
+struct PagePicture {
+    QImage picture;
+    int ppi = 0;
+};
+
 // Reads a queue of pages with up to `limit` engines at once, each page on an
-// engine of its own (single-threaded, created for that page and released
-// after it). Every engine is created, driven and released on the thread
-// that owns the reader (the user-interface thread); each recognises on its
-// own thread, and every signal comes on the owning thread.
+// engine of its own (single-threaded). An engine that read a page is kept for
+// a later page, its memory of earlier pages cleared, so that a model is
+// loaded once per engine rather than once per page. Every engine is created,
+// driven and released on the thread that owns the reader (the user-interface
+// thread); each recognises on its own thread, and every signal comes on the
+// owning thread.
 //
 // Pages that finished are handed over in queue order whatever order they
 // finish in: a page's result is held (with its engine) until every earlier
-// page was handed over, skipped or stopped. Held engines count towards the
-// limit, so never more than `limit` engines exist.
+// page was handed over, skipped or stopped. Held and idle engines count
+// towards the limit, so never more than `limit` engines exist.
 class ParallelPageReader : public QObject
 {
     Q_OBJECT
 public:
     // Called on the owning thread when a page starts: readies the page
-    // (index in the queue) and answers the picture file its engine reads;
-    // the reader removes that file once the engine holds the picture. An
+    // (index in the queue) and answers the picture its engine reads. An
     // exception skips the page with its message.
-    using PagePreparer = std::function<QString(int index)>;
+    using PagePreparer = std::function<PagePicture(int index)>;
 
     ParallelPageReader(int pageCount, PageEngineSettings recipe, int limit, PagePreparer prepare,
                        QObject* parent = nullptr);
@@ -84,8 +93,9 @@ signals:
     // A page gives no text: why, for the user.
     void pageSkipped(int index, const QString& reason);
     // A page's finished recognition, in queue order. The engine is valid
-    // during the call only (its text, its recognised page).
-    void pageRead(int index, TTesseractOCR4& engine);
+    // during the call only (its text, its recognised page); picture is the
+    // one it read.
+    void pageRead(int index, TTesseractOCR4& engine, const PagePicture& picture);
     // Every page was handed over, skipped or stopped; no engine is left.
     void finished();
 
@@ -94,18 +104,24 @@ private:
     struct Page {
         State state = State::Queued;
         std::unique_ptr<TTesseractOCR4> engine;
+        PagePicture picture;
     };
 
     void step();
     void startPage(int index);
-    QString launch(int index, const QString& picture);
+    QString launch(int index, PagePicture picture);
+    std::unique_ptr<TTesseractOCR4> takeEngine(QString& failure);
+    void release(Page& page);
     void engineEnded(int index, const TTesseractOCR4& engine, bool cancelled);
     void drop(int index, const QString& reason);
     void handOver();
     int liveEngines() const;
+    bool engineAvailable() const;
     void scheduleStep();
 
     std::vector<Page> m_pages;
+    // Engines that read a page and wait for the next one.
+    std::vector<std::unique_ptr<TTesseractOCR4>> m_idle;
     PageEngineSettings m_recipe;
     int m_limit;
     PagePreparer m_prepare;
