@@ -32,12 +32,12 @@ protected:
         }
     }
 
-    LanguageList refresh() { return m_catalogue.DilListesiYenile(); }
+    LanguageList refresh() { return m_catalogue.refresh(); }
 
     QList<Warning> validate(int selectedIndex, bool* answer = nullptr)
     {
         QList<Warning> shown;
-        const bool ok = m_catalogue.TessDataHazirmi(
+        const bool ok = m_catalogue.checkSelectedLanguage(
             selectedIndex, [&](const QString& caption, const QString& text) {
                 shown.append({caption, text});
             });
@@ -132,15 +132,15 @@ TEST_F(CatalogueTest, ShowsTranslatedNamesButStoresEntryNames)
 
     EXPECT_EQ(list.shownNames, QStringList({QStringLiteral("English"), QStringLiteral("Deutsch")}));
     EXPECT_EQ(list.selectedIndex, 0);
-    m_catalogue.ComboBox1Change(1);
-    m_catalogue.ComboBox1Change(-1);
+    m_catalogue.selectLanguage(1);
+    m_catalogue.selectLanguage(-1);
     EXPECT_EQ(m_settings.writes, QStringList({QStringLiteral("Tessdata=German")}));
 }
 
 TEST_F(CatalogueTest, MultilingualSwitchIsStoredOnEveryChange)
 {
-    m_catalogue.CheckBox1Click(true);
-    m_catalogue.CheckBox1Click(false);
+    m_catalogue.setMultilingual(true);
+    m_catalogue.setMultilingual(false);
     EXPECT_EQ(m_settings.writes,
               QStringList({QStringLiteral("Multilingual=ON"), QStringLiteral("Multilingual=OFF")}));
 }
@@ -212,9 +212,9 @@ TEST(CatalogueFileNameTest, OnlyNamesTheEngineSplitsAreRefused)
         test::MemorySettings settings;
         LanguageCatalogue catalogue(settings, tessdata);
         QStringList shown;
-        const bool answer =
-            catalogue.TessDataHazirmi(catalogue.DilListesiYenile().selectedIndex,
-                                      [&](const QString&, const QString& text) { shown += text; });
+        const bool answer = catalogue.checkSelectedLanguage(
+            catalogue.refresh().selectedIndex,
+            [&](const QString&, const QString& text) { shown += text; });
         EXPECT_EQ(answer, c.usable) << c.entry.toStdString();
         const QStringList expected =
             c.usable ? QStringList()

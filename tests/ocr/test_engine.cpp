@@ -107,7 +107,7 @@ TEST_P(EngineModeTest, ReadsTheSentenceWithTheShippedEnglishData)
     checked[GetParam().menuIndex] = true;
     test::MemorySettings settings;
     LanguageCatalogue catalogue(settings, test::shippedTessdata());
-    const LanguageList list = catalogue.DilListesiYenile();
+    const LanguageList list = catalogue.refresh();
     ASSERT_EQ(catalogue.InstalledLanguages(), QStringList(QStringLiteral("English")));
 
     std::unique_ptr<TTesseractOCR4> engine;
@@ -356,7 +356,7 @@ TEST_F(EngineTest, PreparingReplacesABusyEngineAfterItsEnd)
 
     test::MemorySettings settings;
     LanguageCatalogue catalogue(settings, test::shippedTessdata());
-    const int selected = catalogue.DilListesiYenile().selectedIndex;
+    const int selected = catalogue.refresh().selectedIndex;
     EXPECT_TRUE(prepareEngine(engine, catalogue, {false, selected}, TOcrEngineMode::oemLSTMOnly,
                               [](const QString&, const QString&) {}));
     EXPECT_EQ(reports.ends, 1);
@@ -435,7 +435,7 @@ TEST_F(EngineTest, PreparationWarnsFirstAndReportsTheEngineNotReady)
     stub.close();
     test::MemorySettings settings;
     LanguageCatalogue catalogue(settings, tessdata);
-    const int selected = catalogue.DilListesiYenile().selectedIndex;
+    const int selected = catalogue.refresh().selectedIndex;
     QFile::remove(stub.fileName());
     EngineReady = true;
 
@@ -528,7 +528,7 @@ TEST_F(EngineTest, MultilingualReadsWithAllInstalledLanguages)
     }
     test::MemorySettings settings;
     LanguageCatalogue catalogue(settings, tessdata);
-    const int selected = catalogue.DilListesiYenile().selectedIndex;
+    const int selected = catalogue.refresh().selectedIndex;
     EXPECT_EQ(catalogue.BuildLanguageString(true, selected),
               QStringLiteral("English+French+German"));
 

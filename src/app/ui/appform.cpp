@@ -335,7 +335,7 @@ void TAppForm::applyStoredSettings()
 
 void TAppForm::DilListesiYenile()
 {
-    const LanguageList list = m_catalogue->DilListesiYenile();
+    const LanguageList list = m_catalogue->refresh();
     const QSignalBlocker blocker(ComboBox1);
     ComboBox1->clear();
     ComboBox1->addItems(list.shownNames);
@@ -345,13 +345,13 @@ void TAppForm::DilListesiYenile()
 
 void TAppForm::ComboBox1Change(int index)
 {
-    m_catalogue->ComboBox1Change(index);
+    m_catalogue->selectLanguage(index);
     prepareSpareEngine();
 }
 
 void TAppForm::CheckBox1Click(bool checked)
 {
-    m_catalogue->CheckBox1Click(checked);
+    m_catalogue->setMultilingual(checked);
     prepareSpareEngine();
 }
 

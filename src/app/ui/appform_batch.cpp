@@ -92,10 +92,10 @@ void TAppForm::UseAllProcessorCores1Click()
 PageEngineSettings TAppForm::batchEngineRecipe()
 {
     const LanguageChoice choice{CheckBox1->isChecked(), ComboBox1->currentIndex()};
-    m_catalogue->TessDataHazirmi(choice.selectedIndex,
-                                 [this](const QString& caption, const QString& text) {
-                                     QMessageBox::warning(this, caption, text);
-                                 });
+    m_catalogue->checkSelectedLanguage(choice.selectedIndex,
+                                       [this](const QString& caption, const QString& text) {
+                                           QMessageBox::warning(this, caption, text);
+                                       });
     PageEngineSettings recipe;
     recipe.dataPath = m_catalogue->tessdataDir() + u'/';
     recipe.language = m_catalogue->BuildLanguageString(choice.multilingual, choice.selectedIndex);

@@ -151,7 +151,7 @@ void TAppForm::TesseractCreate()
     const auto warn = [this](const QString& caption, const QString& text) {
         QMessageBox::warning(this, caption, text);
     };
-    m_catalogue->TessDataHazirmi(ComboBox1->currentIndex(), warn);
+    m_catalogue->checkSelectedLanguage(ComboBox1->currentIndex(), warn);
     const auto recipe = currentEngineRecipe();
     if (!recipe) {
         m_engineReady = false;

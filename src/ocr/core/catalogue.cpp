@@ -24,7 +24,7 @@ LanguageCatalogue::LanguageCatalogue(SettingsAccess& settings, QString tessdataD
 {
 }
 
-LanguageList LanguageCatalogue::DilListesiYenile()
+LanguageList LanguageCatalogue::refresh()
 {
     m_installed.clear();
     if (QFileInfo(m_tessdataDir).isDir())
@@ -60,15 +60,15 @@ void LanguageCatalogue::FindTrainedDataFiles(const QString& folder)
     }
 }
 
-void LanguageCatalogue::ComboBox1Change(int selectedIndex)
+void LanguageCatalogue::selectLanguage(int selectedIndex)
 {
     if (selectedIndex >= 0 && selectedIndex < m_installed.size())
         m_settings.write(kTessdataKey, m_installed.at(selectedIndex));
 }
 
-void LanguageCatalogue::CheckBox1Click(bool checked)
+void LanguageCatalogue::setMultilingual(bool on)
 {
-    m_settings.write(kMultilingualKey, checked ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    m_settings.write(kMultilingualKey, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 QString LanguageCatalogue::BuildLanguageString(bool multilingual, int selectedIndex) const
@@ -82,7 +82,7 @@ QString LanguageCatalogue::BuildLanguageString(bool multilingual, int selectedIn
 
 // The blank line between the warning and its detail is "\n\n": Qt's message
 // box breaks lines only at LF, and a lone CR would run the two together.
-bool LanguageCatalogue::TessDataHazirmi(int selectedIndex, const WarningHandler& warn) const
+bool LanguageCatalogue::checkSelectedLanguage(int selectedIndex, const WarningHandler& warn) const
 {
     const QString caption = TranslateText(QStringLiteral("WARNING"));
     if (selectedIndex < 0 || selectedIndex >= m_installed.size()) {

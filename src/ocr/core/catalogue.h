@@ -43,10 +43,10 @@ public:
     const QStringList& InstalledLanguages() const { return m_installed; }
     const QString& tessdataDir() const { return m_tessdataDir; }
 
-    // Rebuilds the list from the trained-data folder and tells the drop-down
-    // what to show and which entry the remembered choice selects. Never
-    // writes the settings and never reports errors.
-    LanguageList DilListesiYenile();
+    // Rebuilds the list from the trained-data folder and tells which entries
+    // to offer and which one the remembered choice selects. Never writes the
+    // settings and never reports errors.
+    LanguageList refresh();
 
     // Appends the entry of every trained-data file directly in folder, sorted
     // by name without regard to case. Sub-folders and the orientation data
@@ -54,9 +54,10 @@ public:
     void FindTrainedDataFiles(const QString& folder);
 
     // The user picked the entry at selectedIndex: remember it.
-    void ComboBox1Change(int selectedIndex);
-    // The Multilingual box changed state: remember it.
-    void CheckBox1Click(bool checked);
+    void selectLanguage(int selectedIndex);
+    // The user turned reading in every installed language on or off:
+    // remember it.
+    void setMultilingual(bool on);
 
     // The engine's language string: every entry joined with "+" when
     // multilingual, otherwise the selected entry (empty when none).
@@ -64,7 +65,7 @@ public:
 
     // Checks that the selected entry's trained-data file is usable; on a
     // problem shows one warning through warn and answers false.
-    bool TessDataHazirmi(int selectedIndex, const WarningHandler& warn) const;
+    bool checkSelectedLanguage(int selectedIndex, const WarningHandler& warn) const;
 
 private:
     SettingsAccess& m_settings;

@@ -42,7 +42,7 @@ bool prepareEngine(std::unique_ptr<TTesseractOCR4>& engine, const LanguageCatalo
     const QString dataPath = catalogue.tessdataDir() + u'/';
     const QString language =
         catalogue.BuildLanguageString(choice.multilingual, choice.selectedIndex);
-    catalogue.TessDataHazirmi(choice.selectedIndex, warn);
+    catalogue.checkSelectedLanguage(choice.selectedIndex, warn);
     if (mode)
         EngineReady = engine->Initialize(dataPath, language, *mode);
     return EngineReady;
