@@ -93,7 +93,7 @@ public:
         // prepares after start-up and after every run is ready, not loading.
         QTest::qWait(3000);
         scrivo::TFormPDF* form = window->openBatchWindow();
-        form->DosyaEkle(m_pdf);
+        form->addFile(m_pdf);
         // A real event loop: polling processEvents would keep a core busy
         // that the engines need.
         QEventLoop untilClosed;

@@ -11,16 +11,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The runner decodes the tool's bytes this way.
     const QString output = QString::fromLocal8Bit(fuzz::bytesOf(data, size));
-    const int pages = PdfKacSayfaymis(output);
+    const int pages = pageCountFromPdfInfo(output);
     FUZZ_CHECK(pages >= 0, QString::number(pages));
     if (pages > 0)
         FUZZ_CHECK(output.contains(QStringLiteral("pages:"), Qt::CaseInsensitive), output);
 
     // A line after all of it wins; one before it counts only when the
     // output names no count of its own.
-    const int after = PdfKacSayfaymis(output + QStringLiteral("\nPages:          7\n"));
+    const int after = pageCountFromPdfInfo(output + QStringLiteral("\nPages:          7\n"));
     FUZZ_CHECK(after == 7, QString::number(after));
-    const int before = PdfKacSayfaymis(QStringLiteral("Pages: 7\n") + output);
+    const int before = pageCountFromPdfInfo(QStringLiteral("Pages: 7\n") + output);
     if (pages > 0)
         FUZZ_CHECK(before == pages, QString::number(before));
     else
@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Windows line ends and blanks around the line change nothing.
     QString crlf = output;
     crlf.replace(u'\n', QStringLiteral("\r\n"));
-    FUZZ_CHECK(PdfKacSayfaymis(crlf) == pages, crlf);
+    FUZZ_CHECK(pageCountFromPdfInfo(crlf) == pages, crlf);
     return 0;
 }

@@ -43,7 +43,7 @@ TEST(BatchRun, HandsOutEachEntryOnceAndSkipsTheRest)
     EXPECT_FALSE(BatchRun().hasNext());
 }
 
-TEST(PdfKacSayfaymis, ReadsTheLastPagesLine)
+TEST(PageCountFromPdfInfo, ReadsTheLastPagesLine)
 {
     const struct {
         const char* output;
@@ -63,7 +63,7 @@ TEST(PdfKacSayfaymis, ReadsTheLastPagesLine)
         {"Pages: 99999999999999\n", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PdfKacSayfaymis(QString::fromUtf8(c.output)), c.pages) << c.output;
+        EXPECT_EQ(pageCountFromPdfInfo(QString::fromUtf8(c.output)), c.pages) << c.output;
 }
 
 TEST(PageFiles, SixDigitNamesInPageOrderWhateverTheToolWrote)

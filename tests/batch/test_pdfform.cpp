@@ -59,7 +59,7 @@ protected:
     {
         TFormPDF* form = window->openBatchWindow();
         for (const QString& file : files)
-            form->DosyaEkle(file);
+            form->addFile(file);
         return form;
     }
     QTableWidget* list(TFormPDF* form) const

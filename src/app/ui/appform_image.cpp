@@ -48,7 +48,7 @@ void TAppForm::DosyaAc(const QString& dosyaadi)
 {
     if (lowerExtension(dosyaadi) == QStringLiteral(".pdf")) {
         // PDF pages are read by the batch window; the picture stays.
-        openBatchWindow()->DosyaEkle(dosyaadi);
+        openBatchWindow()->addFile(dosyaadi);
         return;
     }
     if (AutomaticallyDownscaleLargeImages1->isChecked()) {

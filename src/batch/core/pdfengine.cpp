@@ -54,7 +54,7 @@ PageCount countPdfPages(const PdfEngineSettings& engine, const QString& pdf,
         return {0, missingTool(engine)};
     const ToolResult result =
         RunConsoleCommand(pageCountCommand(*tools, pdf), kPageCountTimeLimitMs, keepGoing);
-    return {PdfKacSayfaymis(result.log), result.log};
+    return {pageCountFromPdfInfo(result.log), result.log};
 }
 
 PdfRendering renderPdfPages(const PdfEngineSettings& engine, const QString& pdf,

@@ -38,12 +38,12 @@ bool isExecutableFile(const QString& path)
 
 } // namespace
 
-int PdfKacSayfaymis(const QString& str)
+int pageCountFromPdfInfo(const QString& output)
 {
     static const QString kKey = QStringLiteral("pages:");
     QString candidate;
     bool found = false;
-    for (const QString& line : str.split(u'\n')) {
+    for (const QString& line : output.split(u'\n')) {
         const QString lowered = trimControl(line.toLower());
         if (!lowered.startsWith(kKey))
             continue;

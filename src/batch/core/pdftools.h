@@ -11,7 +11,7 @@ namespace scrivo
 // The page count in the captured output of a pdfinfo run: the last line
 // that starts with "pages:" (any case, surrounding blanks ignored) names
 // it; 0 when there is none or its value is not a decimal number.
-int PdfKacSayfaymis(const QString& str);
+int pageCountFromPdfInfo(const QString& output);
 
 // One run of an external tool, started directly (no shell) with an
 // argument list, its standard output and error captured together.

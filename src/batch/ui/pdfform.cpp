@@ -199,16 +199,16 @@ void TFormPDF::Button1Click()
     if (OpenDialog1->exec() != QDialog::Accepted)
         return;
     for (const QString& file : OpenDialog1->selectedFiles())
-        DosyaEkle(file);
+        addFile(file);
 }
 
-void TFormPDF::DosyaEkle(const QString& dosyaadi)
+void TFormPDF::addFile(const QString& path)
 {
     int pages = 1;
-    if (isPdfPath(dosyaadi)) {
+    if (isPdfPath(path)) {
         PdfEngineSettings engine = m_host.pdfEngineSettings();
         // The window keeps painting while a page-count tool runs.
-        const PageCount count = countPdfPages(engine, dosyaadi, [] {
+        const PageCount count = countPdfPages(engine, path, [] {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return true;
         });
@@ -218,7 +218,7 @@ void TFormPDF::DosyaEkle(const QString& dosyaadi)
     }
     const int row = ListView1->rowCount();
     ListView1->insertRow(row);
-    ListView1->setItem(row, 0, new QTableWidgetItem(dosyaadi));
+    ListView1->setItem(row, 0, new QTableWidgetItem(path));
     ListView1->setItem(row, 1, new QTableWidgetItem(QString::number(pages)));
     if (!Button2->isEnabled() && !m_running)
         Button2->setEnabled(true);

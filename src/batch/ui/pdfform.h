@@ -37,7 +37,7 @@ public:
     ~TFormPDF() override;
 
     // Adds one row for the file with its page count.
-    void DosyaEkle(const QString& dosyaadi);
+    void addFile(const QString& path);
 
     QString statusText() const;
     // Notes of the current run (a skipped page, a tool's time limit).
