@@ -173,7 +173,7 @@ void BM_ClickToText(benchmark::State& state, QImage (*picture)())
     const QString path = folder.file(QStringLiteral("picture.png"));
     picture().save(path);
     auto window = folder.openWindow();
-    window->DosyaAc(path);
+    window->openPicture(path);
     double clickSeconds = 0;
     double engineSeconds = 0;
     bool sameText = true;

@@ -153,7 +153,7 @@ TEST_F(WindowTest, AFailingEngineEndsAsFailedAndKeepsTheText)
     // The engine refuses pages wider than 32767 pixels: a real failure
     // inside recognition, after the picture was accepted.
     action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->trigger();
-    window->DosyaAc(renderBlock(file(QStringLiteral("strip.png")), {33000, 8}));
+    window->openPicture(renderBlock(file(QStringLiteral("strip.png")), {33000, 8}));
     runRecognition();
     EXPECT_EQ(window->statusText(), QStringLiteral("Failed!"));
     EXPECT_EQ(editor->text(), QStringLiteral("text the user corrected"));
@@ -171,7 +171,7 @@ TEST_F(WindowTest, TheHandOffFileCarriesThePicturesResolution)
     page.setDotsPerMeterY(11811);
     const QString path = file(QStringLiteral("page300.png"));
     ASSERT_TRUE(page.save(path));
-    window->DosyaAc(path);
+    window->openPicture(path);
     runRecognition();
     QFile handOff(dataFolder() + QStringLiteral("temp.bmp"));
     ASSERT_TRUE(handOff.open(QIODevice::ReadOnly));
@@ -194,8 +194,8 @@ protected:
 
 TEST_F(NonAsciiFolderTest, RecognitionRunsWithoutAWarning)
 {
-    window->DosyaAc(renderPicture(file(QStringLiteral("line.png")), {1200, 240},
-                                  {{QStringLiteral("Accents are fine"), {60, 70}, 64}}));
+    window->openPicture(renderPicture(file(QStringLiteral("line.png")), {1200, 240},
+                                      {{QStringLiteral("Accents are fine"), {60, 70}, 64}}));
     ModalCloser closer;
     runRecognition();
     EXPECT_TRUE(closer.texts.isEmpty()) << closer.texts.join(u'|').toStdString();

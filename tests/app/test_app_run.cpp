@@ -37,8 +37,9 @@ const QRegularExpression
 
 TEST_F(WindowTest, WholeRoadFromPictureToText)
 {
-    window->DosyaAc(renderPicture(file(QStringLiteral("sentence.png")), {1400, 260},
-                                  {{QStringLiteral("Scrivo reads this sentence"), {60, 80}, 64}}));
+    window->openPicture(
+        renderPicture(file(QStringLiteral("sentence.png")), {1400, 260},
+                      {{QStringLiteral("Scrivo reads this sentence"), {60, 80}, 64}}));
     runRecognition();
 
     EXPECT_TRUE(editorText().simplified().contains(QStringLiteral("reads this sentence")))
@@ -71,8 +72,8 @@ TEST_F(WindowTest, WholeRoadFromPictureToText)
     EXPECT_EQ(QString::fromUtf8(text.readAll()), editorText().trimmed());
 
     // A second run on another picture replaces the text.
-    window->DosyaAc(renderPicture(file(QStringLiteral("second.png")), {1400, 260},
-                                  {{QStringLiteral("Another short line"), {60, 80}, 64}}));
+    window->openPicture(renderPicture(file(QStringLiteral("second.png")), {1400, 260},
+                                      {{QStringLiteral("Another short line"), {60, 80}, 64}}));
     EXPECT_EQ(pages()->currentIndex(), 0);
     EXPECT_TRUE(pages()->isTabVisible(1));
     runRecognition();
@@ -93,11 +94,11 @@ TEST_F(WindowTest, OnlyTheWordsInsideTheSelectionComeBack)
 {
     // The picture is handed over at its full size.
     action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->trigger();
-    window->DosyaAc(renderPicture(file(QStringLiteral("wide.png")), {4000, 1000},
-                                  {{QStringLiteral("LEFT"), {40, 400}, 110},
-                                   {QStringLiteral("INSIDE"), {620, 420}, 120},
-                                   {QStringLiteral("FARAWAY"), {2200, 400}, 120},
-                                   {QStringLiteral("BOTTOM"), {700, 820}, 110}}));
+    window->openPicture(renderPicture(file(QStringLiteral("wide.png")), {4000, 1000},
+                                      {{QStringLiteral("LEFT"), {40, 400}, 110},
+                                       {QStringLiteral("INSIDE"), {620, 420}, 120},
+                                       {QStringLiteral("FARAWAY"), {2200, 400}, 120},
+                                       {QStringLiteral("BOTTOM"), {700, 820}, 110}}));
 
     // An 800 pixel wide view shows the picture at a fifth of its size.
     const int extra = window->width() - view()->width();
@@ -140,7 +141,7 @@ TEST_F(WindowTest, StopKeepsTheEditorsTextAndARunsReplacementCanBeUndone)
         page.append({QStringLiteral("Line %1 of a long page that keeps the engine busy").arg(row),
                      {40, 20 + row * 44},
                      30});
-    window->DosyaAc(renderPicture(file(QStringLiteral("long.png")), {2000, 2000}, page));
+    window->openPicture(renderPicture(file(QStringLiteral("long.png")), {2000, 2000}, page));
 
     startButton()->click();
     ASSERT_EQ(startButton()->text(), QStringLiteral("STOP"));
@@ -160,8 +161,8 @@ TEST_F(WindowTest, StopKeepsTheEditorsTextAndARunsReplacementCanBeUndone)
     EXPECT_EQ(pages()->currentIndex(), 0);
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
 
-    window->DosyaAc(renderPicture(file(QStringLiteral("short.png")), {1200, 240},
-                                  {{QStringLiteral("Fresh start works"), {60, 70}, 64}}));
+    window->openPicture(renderPicture(file(QStringLiteral("short.png")), {1200, 240},
+                                      {{QStringLiteral("Fresh start works"), {60, 70}, 64}}));
     runRecognition();
     EXPECT_FALSE(window->runFlags().StopRequested);
     EXPECT_TRUE(editorText().contains(QStringLiteral("Fresh start works")))
@@ -178,7 +179,7 @@ TEST_F(WindowTest, EngineThatDoesNotStartEndsTheRunAsFailed)
 {
     QFile::remove(exeDir() + QStringLiteral("/tesseract/tessdata/English.traineddata"));
     createWindow();
-    window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
+    window->openPicture(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
     ModalCloser closer;
     // The work shows before the engine is prepared (its warning comes then).
     QString statusAtWarning;
@@ -205,7 +206,7 @@ TEST_F(WindowTest, EmptyLanguageFileIsNamedWhenTheRunFails)
     QFile::remove(model); // a link to the shipped model, which must stay whole
     ASSERT_TRUE(test::writeFileBytes(model, QByteArray()));
     createWindow();
-    window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
+    window->openPicture(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
     ModalCloser closer;
     startButton()->click();
     ASSERT_TRUE(waitForIdle());
@@ -217,8 +218,8 @@ TEST_F(WindowTest, EmptyLanguageFileIsNamedWhenTheRunFails)
 
 TEST_F(WindowTest, HandOffFailureLeavesTheWindowIdle)
 {
-    window->DosyaAc(renderPicture(file(QStringLiteral("sentence.png")), {900, 200},
-                                  {{QStringLiteral("First run"), {40, 60}, 64}}));
+    window->openPicture(renderPicture(file(QStringLiteral("sentence.png")), {900, 200},
+                                      {{QStringLiteral("First run"), {40, 60}, 64}}));
     runRecognition();
     ASSERT_TRUE(editorText().contains(QStringLiteral("First run")));
 
@@ -236,7 +237,7 @@ TEST_F(WindowTest, HandOffFailureLeavesTheWindowIdle)
 
 TEST_F(WindowTest, SelectionOutsideThePictureIsRefused)
 {
-    window->DosyaAc(renderBlock(file(QStringLiteral("tall.png")), {100, 1000}));
+    window->openPicture(renderBlock(file(QStringLiteral("tall.png")), {100, 1000}));
     QTest::mousePress(view(), Qt::LeftButton, {}, QPoint(view()->width() - 60, 10));
     QTest::mouseMove(view(), QPoint(view()->width() - 10, 60));
     QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(view()->width() - 10, 60));
@@ -288,12 +289,13 @@ protected:
 TEST_F(LanguageChoiceTest, EveryRunReadsWithTheLanguageChosenAtTheClick)
 {
     choose(QStringLiteral("English"));
-    window->DosyaAc(renderPicture(file(QStringLiteral("english.png")), {1400, 260},
-                                  {{QStringLiteral("Scrivo reads this sentence"), {60, 80}, 64}}));
+    window->openPicture(
+        renderPicture(file(QStringLiteral("english.png")), {1400, 260},
+                      {{QStringLiteral("Scrivo reads this sentence"), {60, 80}, 64}}));
     runRecognition();
     EXPECT_EQ(editorText().simplified(), QStringLiteral("Scrivo reads this sentence"));
 
-    window->DosyaAc(germanPicture());
+    window->openPicture(germanPicture());
     choose(QStringLiteral("German"));
     runRecognition();
     EXPECT_EQ(editorText().simplified(), kGermanLine);
@@ -314,7 +316,7 @@ TEST_F(LanguageChoiceTest, EveryRunReadsWithTheLanguageChosenAtTheClick)
 // engine that arrives later starts nothing and serves the next run.
 TEST_F(LanguageChoiceTest, StopWhileTheEngineIsPreparedEndsTheRun)
 {
-    window->DosyaAc(germanPicture());
+    window->openPicture(germanPicture());
     choose(QStringLiteral("German"));
     startButton()->click();
     ASSERT_EQ(startButton()->text(), QStringLiteral("STOP"));
@@ -337,7 +339,7 @@ TEST_F(LanguageChoiceTest, StopWhileTheEngineIsPreparedEndsTheRun)
 // included (all languages at once take a while to load).
 TEST_F(LanguageChoiceTest, ElapsedTimeCountsFromTheClick)
 {
-    window->DosyaAc(germanPicture());
+    window->openPicture(germanPicture());
     child<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
     QElapsedTimer clock;
     clock.start();
@@ -369,8 +371,8 @@ TEST_F(LanguageChoiceTest, ClosingTheWindowDuringAPreparationDoesNotWaitForIt)
 // The hand-off file keeps the picture's own depth: grey stays 8 bits.
 TEST_F(WindowTest, HandOffFileOfAGreyPictureIsGrey)
 {
-    window->DosyaAc(renderPicture(file(QStringLiteral("grey.png")), {1200, 240},
-                                  {{QStringLiteral("Grey pictures stay grey"), {60, 70}, 64}}));
+    window->openPicture(renderPicture(file(QStringLiteral("grey.png")), {1200, 240},
+                                      {{QStringLiteral("Grey pictures stay grey"), {60, 70}, 64}}));
     runRecognition();
     EXPECT_EQ(editorText().simplified(), QStringLiteral("Grey pictures stay grey"));
     QFile handOff(dataFolder() + QStringLiteral("temp.bmp"));

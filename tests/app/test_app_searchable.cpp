@@ -54,7 +54,7 @@ TEST_F(WindowTest, SearchablePdfCommandsSitBesideSaveAsPdf)
 TEST_F(WindowTest, SearchablePdfOfARegionRunHoldsTheEnginesWords)
 {
     action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->trigger();
-    window->DosyaAc(renderPicture(
+    window->openPicture(renderPicture(
         file(QStringLiteral("wide.png")), {4000, 1000},
         {{QStringLiteral("LEFT"), {40, 400}, 110}, {QStringLiteral("INSIDE"), {620, 420}, 120}}));
     const int extra = window->width() - view()->width();

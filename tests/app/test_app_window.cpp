@@ -252,7 +252,7 @@ TEST_P(WindowDownscale, OpenedPictureFollowsTheOption)
     const DownscaleCase& c = GetParam();
     if (!c.downscale)
         action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->trigger();
-    window->DosyaAc(renderBlock(file(QStringLiteral("big.png")), c.file));
+    window->openPicture(renderBlock(file(QStringLiteral("big.png")), c.file));
     EXPECT_EQ(view()->picture().size(), c.shown);
     EXPECT_TRUE(startButton()->isEnabled());
     EXPECT_EQ(pages()->currentIndex(), 0);
@@ -267,9 +267,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowDownscale,
 
 TEST_F(WindowTest, PdfOpensABatchWindowAndThePictureStays)
 {
-    window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
+    window->openPicture(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
     const QImage before = view()->picture();
-    window->DosyaAc(file(QStringLiteral("REPORT.PDF")));
+    window->openPicture(file(QStringLiteral("REPORT.PDF")));
     EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("FormPDF")).size(), 1);
     EXPECT_EQ(view()->picture(), before);
 }
@@ -301,7 +301,7 @@ TEST_F(WindowTest, DropOpensTheLastFileAndADamagedFileChangesNothing)
 TEST_F(WindowTest, FailedOpenLeavesStartDisabledAndTheTabAlone)
 {
     writeBytes(file(QStringLiteral("broken.jpg")), "not a jpeg");
-    EXPECT_THROW(window->DosyaAc(file(QStringLiteral("broken.jpg"))), ScrivoError);
+    EXPECT_THROW(window->openPicture(file(QStringLiteral("broken.jpg"))), ScrivoError);
     EXPECT_FALSE(startButton()->isEnabled());
     EXPECT_FALSE(view()->hasPicture());
 }
@@ -324,7 +324,7 @@ TEST_F(WindowTest, PasteWalksCopiedFilesToTheFirstGoodPicture)
     writeBytes(file(QStringLiteral("first.txt")), "text");
     writeBytes(file(QStringLiteral("second.png")), "damaged");
     const QString third = renderBlock(file(QStringLiteral("third.jpg")), {64, 48});
-    window->DosyaAc(renderBlock(file(QStringLiteral("old.png")), {200, 200}));
+    window->openPicture(renderBlock(file(QStringLiteral("old.png")), {200, 200}));
     QTest::mousePress(view(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(view(), QPoint(50, 50));
     QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(50, 50));
@@ -374,7 +374,7 @@ TEST_F(WindowTest, CtrlVPastesAPictureExceptOnTheTextTab)
 
 TEST_F(WindowTest, ClearReturnsToTheStartStateButKeepsTheText)
 {
-    window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
+    window->openPicture(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
     auto* editor = child<MemoEditor>(QStringLiteral("Memo1"));
     editor->replaceText(QStringLiteral("kept text"));
     pages()->setTabVisible(1, true);
@@ -405,7 +405,7 @@ TEST_F(WindowTest, OpenDialogStartsInInitialDirAndRemembersTheFolder)
 {
     const QString samples = exeDir() + QStringLiteral("/samples");
     const QString picture = renderBlock(samples + QStringLiteral("/page.png"), {80, 60});
-    window->DosyaAc(picture);
+    window->openPicture(picture);
     QTest::mousePress(view(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(view(), QPoint(60, 60));
     QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(60, 60));
@@ -427,7 +427,7 @@ TEST_F(WindowTest, OpenDialogStartsInInitialDirAndRemembersTheFolder)
 
 TEST_F(WindowTest, SaveImageWritesJpegUnlessThePngSuffixIsChosen)
 {
-    window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
+    window->openPicture(renderBlock(file(QStringLiteral("a.png")), {100, 80}));
     for (const QString& name :
          {QStringLiteral("scan.jpeg"), QStringLiteral("scan.PNG"), QStringLiteral("scan.tif")}) {
         QString dialogName;
@@ -672,7 +672,7 @@ TEST_F(WindowTest, ImageCommandsRunInsideTheCommandFrame)
     EXPECT_FALSE(view()->hasPicture());
     EXPECT_FALSE(startButton()->isEnabled());
 
-    window->DosyaAc(renderBlock(file(QStringLiteral("a.png")), {100, 60}));
+    window->openPicture(renderBlock(file(QStringLiteral("a.png")), {100, 60}));
     QTest::mousePress(view(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(view(), QPoint(50, 40));
     QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(50, 40));

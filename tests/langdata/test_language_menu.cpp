@@ -110,8 +110,8 @@ TEST_F(LanguageMenuTest, GermanFromThisComputersTesseractReadsGermanAtOnce)
 
     pick("German1");
     ASSERT_EQ(selectedLanguage(), QStringLiteral("German"));
-    window->DosyaAc(renderPicture(file(QStringLiteral("german.png")), {1400, 260},
-                                  {{QStringLiteral("Größe und Übung"), {60, 80}, 64}}));
+    window->openPicture(renderPicture(file(QStringLiteral("german.png")), {1400, 260},
+                                      {{QStringLiteral("Größe und Übung"), {60, 80}, 64}}));
     runRecognition();
 
     EXPECT_TRUE(editorText().contains(QStringLiteral("Größe"))) << editorText().toStdString();

@@ -115,7 +115,7 @@ void TAppForm::FormCreate()
     createPopupMenus();
     createDialogs();
     applyStoredSettings();
-    DilListesiYenile();
+    refreshLanguageList();
     FitButtonCaptionToWidth(ButtonStart, 10, 6);
     for (QToolButton* button : {ButtonLoad, ButtonImage, ButtonScan, ButtonSave})
         FitButtonContentToWidth(button, 6);
@@ -333,7 +333,7 @@ void TAppForm::applyStoredSettings()
     (xpdf ? Xpdf1 : PDFium1)->setChecked(true);
 }
 
-void TAppForm::DilListesiYenile()
+void TAppForm::refreshLanguageList()
 {
     const LanguageList list = m_catalogue->refresh();
     const QSignalBlocker blocker(ComboBox1);

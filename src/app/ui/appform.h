@@ -77,7 +77,7 @@ public:
     // The hand-off file of every run: data folder + "temp.bmp".
     QString handOffPath() const;
     // For the batch window, which drives runs as the user does: it opens each
-    // picture with DosyaAc, clicks Start and reads the editor's text.
+    // picture with openPicture, clicks Start and reads the editor's text.
     QPushButton* startButton() const { return ButtonStart; }
     MemoEditor* memo() const { return Memo1; }
     void hideSelection() { hideShape(); }
@@ -91,11 +91,11 @@ public:
 
     // Opens a picture (or hands a PDF on). Throws ScrivoError when no decoder
     // accepts the file; the window then keeps its previous state.
-    void DosyaAc(const QString& dosyaadi);
+    void openPicture(const QString& path);
     // Replaces the view's picture by the file shrunk into limitW x limitH.
     void LoadImageDownscaled(const QString& path, ImageView* view, int limitW, int limitH);
     // Rebuilds the language drop-down from the trained-data folder.
-    void DilListesiYenile();
+    void refreshLanguageList();
     // How many scanner lists have arrived (the first comes after start-up,
     // off the user-interface thread).
     int ScannerListsBuilt() const { return m_scannerListsBuilt; }
@@ -116,7 +116,7 @@ public:
     QIcon batchIcon(const QString& imageName) const override;
     void clearForBatch() override { Clear1Click(); }
     void beginBatchRecognition() override;
-    void openBatchPage(const QString& path) override { DosyaAc(path); }
+    void openBatchPage(const QString& path) override { openPicture(path); }
     void startBatchRecognition() override { startRun(); }
     void deliverBatchText(const QString& text) override;
     bool ocrRunning() const override { return m_runFlags.OcrRunning; }
@@ -192,7 +192,7 @@ public slots:
     void Image1MouseMove(Qt::KeyboardModifiers shift, QPoint position);
     void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
     void PanelShapeMouseDown();
-    void ShapeYenile();
+    void refreshSelectionFrame();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -255,7 +255,7 @@ private:
     QImage handOffBitmap() const;
     void TesseractCreate();
     void engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initialised);
-    void ThreadOlmadanReadNow();
+    void startRecognition();
     // The recipe of the engine the current choices ask for; none without an
     // engine mode or a language.
     std::optional<EngineRecipe> currentEngineRecipe() const;
@@ -263,7 +263,7 @@ private:
     // has been shown).
     void prepareSpareEngine();
     void recognizeEnd(const TTesseractOCR4& sender);
-    void IslemTamam(const QString& status, bool success);
+    void finishRun(const QString& status, bool success);
     void returnToIdle();
     void endFailedRun();
     void takeElapsedText();

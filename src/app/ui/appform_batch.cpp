@@ -88,7 +88,7 @@ void TAppForm::UseAllProcessorCores1Click()
                                 settings::parallelBatchValue(UseAllProcessorCores1->isChecked()));
 }
 
-// The values TesseractCreate and ThreadOlmadanReadNow take for one run.
+// The values TesseractCreate and startRecognition take for one run.
 PageEngineSettings TAppForm::batchEngineRecipe()
 {
     const LanguageChoice choice{CheckBox1->isChecked(), ComboBox1->currentIndex()};
@@ -135,11 +135,11 @@ void TAppForm::endParallelBatch(bool stopped)
     m_batchStop = nullptr;
     ProgressBar1->setValue(0);
     takeElapsedText();
-    IslemTamam(FormatText(TranslateText(
-                              stopped ? QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")
-                                      : QStringLiteral("Finished (Elapsed Time: %s sec)")),
-                          {m_elapsedText}),
-               !stopped);
+    finishRun(FormatText(TranslateText(
+                             stopped ? QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")
+                                     : QStringLiteral("Finished (Elapsed Time: %s sec)")),
+                         {m_elapsedText}),
+              !stopped);
     m_runFlags.OcrRunning = false;
 }
 

@@ -44,23 +44,23 @@ QString anyFileFilter()
 
 } // namespace
 
-void TAppForm::DosyaAc(const QString& dosyaadi)
+void TAppForm::openPicture(const QString& path)
 {
-    if (lowerExtension(dosyaadi) == QStringLiteral(".pdf")) {
+    if (lowerExtension(path) == QStringLiteral(".pdf")) {
         // PDF pages are read by the batch window; the picture stays.
-        openBatchWindow()->addFile(dosyaadi);
+        openBatchWindow()->addFile(path);
         return;
     }
     if (AutomaticallyDownscaleLargeImages1->isChecked()) {
         try {
-            LoadImageDownscaled(dosyaadi, Image1, kDownscaleLimit, kDownscaleLimit);
+            LoadImageDownscaled(path, Image1, kDownscaleLimit, kDownscaleLimit);
         } catch (const ScrivoError&) {
             // The decoder chosen by extension gets its chance; its error is
             // the one the user sees.
-            Image1->setPicture(loadImageFullSize(dosyaadi));
+            Image1->setPicture(loadImageFullSize(path));
         }
     } else {
-        Image1->setPicture(loadImageFullSize(dosyaadi));
+        Image1->setPicture(loadImageFullSize(path));
     }
     ButtonStart->setEnabled(true);
     showImagePage();
@@ -93,7 +93,7 @@ void TAppForm::ButtonLoadClick()
         return;
     const QString fileName = OpenDialog1->selectedFiles().constFirst();
     hideShape();
-    DosyaAc(fileName);
+    openPicture(fileName);
     m_context->setSettingsValue(settings::kInitialDir, QFileInfo(fileName).absolutePath());
 }
 
@@ -179,7 +179,7 @@ void TAppForm::dropEvent(QDropEvent* event)
 void TAppForm::WMDropFiles(const QList<QUrl>& urls)
 {
     if (const auto fileName = lastDroppedFile(urls))
-        DosyaAc(*fileName);
+        openPicture(*fileName);
 }
 
 void TAppForm::ApplyContrastEnhancement1Click()
@@ -260,7 +260,7 @@ void TAppForm::Image1MouseMove(Qt::KeyboardModifiers, QPoint position)
         return;
     m_current = position;
     setScreenCursor(Qt::CrossCursor);
-    ShapeYenile();
+    refreshSelectionFrame();
 }
 
 void TAppForm::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
@@ -269,10 +269,10 @@ void TAppForm::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
     setScreenCursor(Qt::ArrowCursor);
     // The last move decides; a plain click makes an empty frame and hides it.
     if (!PanelShape->isHidden())
-        ShapeYenile();
+        refreshSelectionFrame();
 }
 
-void TAppForm::ShapeYenile()
+void TAppForm::refreshSelectionFrame()
 {
     const QRect frame = shapeRect(m_anchor, m_current);
     PanelShape->setGeometry(frame);

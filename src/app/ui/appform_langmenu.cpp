@@ -202,7 +202,7 @@ bool TAppForm::installFromThisComputer(const QString& urlfile, const QString& la
 
 void TAppForm::languageInstalled(const QString& statusFormat, const QString& langname)
 {
-    const auto refresh = qScopeGuard([this] { DilListesiYenile(); });
+    const auto refresh = qScopeGuard([this] { refreshLanguageList(); });
     QApplication::beep();
     setStatusText(FormatText(TranslateText(statusFormat), {TranslateText(langname)}));
     m_context->setSettingsValue(settings::kTessdata, langname);
@@ -244,7 +244,7 @@ void TAppForm::DownloaderThreadTerminate()
     thread->wait();
     // The window is idle again whatever happens next, and the list shows
     // what the folder now holds (with the new language selected).
-    const auto refresh = qScopeGuard([this] { DilListesiYenile(); });
+    const auto refresh = qScopeGuard([this] { refreshLanguageList(); });
     setScreenCursor(Qt::ArrowCursor);
     setMarquee(ProgressBar1, false);
     ProgressBar1->setValue(0);

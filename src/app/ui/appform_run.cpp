@@ -60,7 +60,7 @@ void TAppForm::ButtonStartClick()
     m_runFlags.OcrRunning = false;
     ProgressBar1->setValue(0);
     takeElapsedText();
-    IslemTamam(
+    finishRun(
         FormatText(TranslateText(QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")),
                    {m_elapsedText}),
         false);
@@ -179,10 +179,10 @@ void TAppForm::engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initia
     // The report names its engine: while a new run replaces m_engine, the
     // old engine's end report may still arrive with m_engine already empty.
     m_engine->OnRecognizeEnd = [this](TTesseractOCR4& sender, bool) { recognizeEnd(sender); };
-    ThreadOlmadanReadNow();
+    startRecognition();
 }
 
-void TAppForm::ThreadOlmadanReadNow()
+void TAppForm::startRecognition()
 {
     if (!m_engineReady) {
         endFailedRun();
@@ -206,7 +206,7 @@ void TAppForm::ThreadOlmadanReadNow()
 
 void TAppForm::endFailedRun()
 {
-    IslemTamam(TranslateText(QStringLiteral("Failed!")), false);
+    finishRun(TranslateText(QStringLiteral("Failed!")), false);
     m_runFlags.OcrRunning = false;
     QApplication::beep();
     // A damaged language file would fail every run alike: say which and how
@@ -233,23 +233,23 @@ void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
         addBatchSearchablePage();
     takeElapsedText();
     if (stopped)
-        IslemTamam(
+        finishRun(
             FormatText(TranslateText(QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")),
                        {m_elapsedText}),
             false);
     else if (failed)
-        IslemTamam(TranslateText(QStringLiteral("Failed!")), false);
+        finishRun(TranslateText(QStringLiteral("Failed!")), false);
     else
-        IslemTamam(FormatText(TranslateText(QStringLiteral("Finished (Elapsed Time: %s sec)")),
-                              {m_elapsedText}),
-                   true);
+        finishRun(FormatText(TranslateText(QStringLiteral("Finished (Elapsed Time: %s sec)")),
+                             {m_elapsedText}),
+                  true);
     if (!m_runFlags.BatchRunning)
         QApplication::beep();
     m_runFlags.OcrRunning = false;
     prepareSpareEngine();
 }
 
-void TAppForm::IslemTamam(const QString& status, bool success)
+void TAppForm::finishRun(const QString& status, bool success)
 {
     if (success) {
         PageControl1->setTabVisible(1, true);
