@@ -276,3 +276,25 @@ TEST(PopplerPages, PagesWithoutColourAreWrittenInGrey)
     EXPECT_NE(blue.format(), QImage::Format_Grayscale8);
     EXPECT_EQ(blue.pixel(60, 50), qRgb(0, 0, 255));
 }
+
+TEST(PopplerPages, DrawingThreadsFollowCoresAndMemory)
+{
+    constexpr qint64 kMiB = 1024 * 1024;
+    struct Case {
+        int cores;
+        qint64 available;
+        int dpi;
+        int threads;
+    };
+    const Case cases[] = {
+        {4, -1, 300, 4},           // memory unknown: one per core
+        {0, -1, 300, 1},           // no core count known
+        {8, 300 * kMiB, 300, 2},   // an A4 page at 300 dpi takes about 70 MB twice over
+        {8, 300 * kMiB, 72, 8},    // small pictures: every core
+        {8, 10 * kMiB, 300, 1},    // never less than one
+        {2, 24000 * kMiB, 600, 2}, // never more than the cores
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pageDrawingThreads(c.cores, c.available, c.dpi), c.threads)
+            << c.cores << " cores, " << c.available << " bytes, " << c.dpi << " dpi";
+}

@@ -196,6 +196,16 @@ void mergeOutcomes(const std::vector<PageOutcome>& outcomes, const QString& outp
 
 } // namespace
 
+int pageDrawingThreads(int cores, qint64 availableBytes, int dpi)
+{
+    const int threads = std::max(1, cores);
+    if (availableBytes < 0)
+        return threads;
+    const QSize a4 = pageImageSize(QSizeF(595.28, 841.89), std::max(1, dpi));
+    const qint64 perThread = std::max<qint64>(1, 2LL * 4 * a4.width() * a4.height());
+    return int(std::clamp<qint64>(availableBytes / 2 / perThread, 1, threads));
+}
+
 int popplerPageCount(const QString& pdf)
 {
     const auto document = openDocument(pdf);

@@ -27,6 +27,12 @@ QSize pageImageSize(QSizeF points, int dpi);
 // laid on opaque white.
 bool hasSeeThroughArea(const QImage& premultipliedArgb);
 
+// How many threads draw pages at once: one per processor core (at least
+// one), and only as many as fit into half of the available memory, each
+// holding two 32-bit pictures of an A4 page at dpi (Poppler's and the one
+// written). Unknown memory (a negative value) sets no cap.
+int pageDrawingThreads(int cores, qint64 availableBytes, int dpi);
+
 // Called before each page (1-based) with the document's page count;
 // returning false stops before that page. With several threads it is called
 // on each of them.

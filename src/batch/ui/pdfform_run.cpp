@@ -6,6 +6,7 @@
 #include "batch/ui/pdfform.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
+#include "ocr/core/parallelpages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,7 +70,8 @@ void TFormPDF::renderFiles()
         engine.toolTimeLimitMs = m_toolTimeLimitMs;
     // Reading on every core begins with drawing on every core.
     if (m_host.parallelBatch())
-        engine.renderThreads = QThread::idealThreadCount();
+        engine.renderThreads =
+            pageDrawingThreads(QThread::idealThreadCount(), availableMemoryBytes(), engine.dpi);
     // The list may change while the run goes on; the run keeps its files.
     m_runFiles = listedFiles();
     ProgressBar1->setRange(0, std::max<int>(1, int(m_runFiles.size()) * kStepsPerFile));
