@@ -114,21 +114,11 @@ private:
     QString m_pdf;
 };
 
-// Two A4 pages at 300 dpi in 8-bit grey, as the batch hands them over.
+// An A4 page at 300 dpi in 8-bit grey, as the batch hands it over.
 QImage proseImage(quint32 seed)
 {
-    QImage page(2480, 3508, QImage::Format_Grayscale8);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    QFont font(QStringLiteral("DejaVu Serif"));
-    font.setPixelSize(46); // 11 pt at 300 dpi
-    painter.setFont(font);
-    int y = 300;
-    for (const QString& line : scrivo::bench::proseLines(40, 9, seed)) {
-        painter.drawText(QPoint(250, y), line);
-        y += 75;
-    }
-    return page;
+    return scrivo::bench::proseA4At300(scrivo::bench::proseLines(40, 9, seed),
+                                       QImage::Format_Grayscale8);
 }
 
 qint64 g_oneAfterAnotherMs = 0;

@@ -11,8 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFont>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -24,31 +22,12 @@ namespace
 using scrivo::TessPageSegMode;
 using scrivo::TOcrEngineMode;
 
-constexpr QSize kA4At300(2480, 3508);
 constexpr int k300Dpi = 11811;
 
 const QStringList& pageLines()
 {
     static const QStringList lines = scrivo::bench::proseLines(40, 9);
     return lines;
-}
-
-QImage renderPage()
-{
-    QImage page(kA4At300, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    QFont font(QStringLiteral("DejaVu Serif"));
-    font.setPixelSize(46); // 11 pt at 300 dpi
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    int y = 300;
-    for (const QString& line : pageLines()) {
-        painter.drawText(QPoint(250, y), line);
-        y += 76;
-    }
-    painter.end();
-    return page;
 }
 
 int editDistance(const QString& a, const QString& b)
@@ -81,7 +60,7 @@ constexpr int kOldHandOff = -1;
 void BM_ReadA4Page(benchmark::State& state, TessPageSegMode mode, int dotsPerMeter)
 {
     static QTemporaryDir dir;
-    QImage page = renderPage();
+    QImage page = scrivo::bench::proseA4At300(pageLines(), QImage::Format_RGB32);
     if (dotsPerMeter > 0) {
         page.setDotsPerMeterX(dotsPerMeter);
         page.setDotsPerMeterY(dotsPerMeter);

@@ -1,5 +1,7 @@
 #include "prose.h"
 
+#include <QFont>
+#include <QPainter>
 #include <algorithm>
 
 namespace scrivo::bench
@@ -28,6 +30,23 @@ QStringList proseLines(int lineCount, int wordsPerLine, quint32 seed, int vocabu
         lines << text.join(u' ');
     }
     return lines;
+}
+
+QImage proseA4At300(const QStringList& lines, QImage::Format format)
+{
+    QImage page(2480, 3508, format);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(46); // 11 pt at 300 dpi
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    int y = 300;
+    for (const QString& line : lines) {
+        painter.drawText(QPoint(250, y), line);
+        y += 76;
+    }
+    return page;
 }
 
 } // namespace scrivo::bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QStringList>
 
 namespace scrivo::bench
@@ -10,5 +11,9 @@ namespace scrivo::bench
 // picks the text; vocabulary takes the first that many of the word list
 // (at most 24).
 QStringList proseLines(int lineCount, int wordsPerLine, quint32 seed = 2024, int vocabulary = 24);
+
+// An A4 page at 300 dpi (2480 x 3508, white) with the lines printed in
+// black 11-pt serif, one under the other.
+QImage proseA4At300(const QStringList& lines, QImage::Format format);
 
 } // namespace scrivo::bench

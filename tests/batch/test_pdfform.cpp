@@ -77,6 +77,18 @@ protected:
         button(form, "Button2")->click();
         return QTest::qWaitFor([&] { return alive.isNull(); }, timeoutMs);
     }
+    // The window closes itself at the end: its notes are read while it runs.
+    bool runToEnd(TFormPDF* form, QStringList& notes)
+    {
+        QPointer<TFormPDF> alive(form);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (alive)
+                notes = alive->notes();
+        });
+        watch.start(5);
+        return runToEnd(form);
+    }
     QString picture(const QString& name, const QString& text)
     {
         return renderPicture(file(name), {1200, 240}, {{text, {40, 60}, 64}});
@@ -193,15 +205,8 @@ TEST_F(BatchWindowTest, UnloadablePageIsSkippedWithANote)
     ASSERT_TRUE(writeFileBytes(broken, "not a picture"));
     TFormPDF* form =
         openForm({broken, picture(QStringLiteral("good.png"), QStringLiteral("Good page"))});
-    QPointer<TFormPDF> alive(form);
     QStringList notes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (alive)
-            notes = alive->notes();
-    });
-    watch.start(5);
-    ASSERT_TRUE(runToEnd(form));
+    ASSERT_TRUE(runToEnd(form, notes));
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes.first().startsWith(QStringLiteral("Skipped ") + broken + u':'))
         << notes.first().toStdString();
@@ -514,15 +519,8 @@ TEST_P(BatchModes, FailingPageInTheMiddleIsSkippedWithANote)
     TFormPDF* form =
         openForm({picture(QStringLiteral("one.png"), QStringLiteral("Good one")), broken,
                   picture(QStringLiteral("two.png"), QStringLiteral("Good two"))});
-    QPointer<TFormPDF> alive(form);
     QStringList notes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (alive)
-            notes = alive->notes();
-    });
-    watch.start(5);
-    ASSERT_TRUE(runToEnd(form));
+    ASSERT_TRUE(runToEnd(form, notes));
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes.first().startsWith(QStringLiteral("Skipped ") + broken + u':'))
         << notes.first().toStdString();

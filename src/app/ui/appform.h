@@ -258,6 +258,9 @@ private:
     void startRecognition();
     // The recipe of the engine the current choices ask for; none without an
     // engine mode or a language.
+    // The "OCR Engine" and "OCR Mode" menus' checked items.
+    std::optional<TOcrEngineMode> checkedEngineMode() const;
+    std::optional<TessPageSegMode> checkedPageMode() const;
     std::optional<EngineRecipe> currentEngineRecipe() const;
     // Has the engine of the next run prepared ahead of time (once the window
     // has been shown).

@@ -99,10 +99,8 @@ PageEngineSettings TAppForm::batchEngineRecipe()
     PageEngineSettings recipe;
     recipe.dataPath = m_catalogue->tessdataDir() + u'/';
     recipe.language = m_catalogue->BuildLanguageString(choice.multilingual, choice.selectedIndex);
-    recipe.mode = FirstCheckedEngineMode(
-        {Auto1->isChecked(), esseract1->isChecked(), LSTM1->isChecked(), Combined1->isChecked()});
-    recipe.pageMode = FirstCheckedPageSegMode(
-        {ReadSingleBlock1->isChecked(), DetectLayout1->isChecked(), FindSparseText1->isChecked()});
+    recipe.mode = checkedEngineMode();
+    recipe.pageMode = checkedPageMode();
     return recipe;
 }
 

@@ -121,10 +121,21 @@ QImage TAppForm::handOffBitmap() const
     return handOffPicture(picture);
 }
 
+std::optional<TOcrEngineMode> TAppForm::checkedEngineMode() const
+{
+    return FirstCheckedEngineMode(
+        {Auto1->isChecked(), esseract1->isChecked(), LSTM1->isChecked(), Combined1->isChecked()});
+}
+
+std::optional<TessPageSegMode> TAppForm::checkedPageMode() const
+{
+    return FirstCheckedPageSegMode(
+        {ReadSingleBlock1->isChecked(), DetectLayout1->isChecked(), FindSparseText1->isChecked()});
+}
+
 std::optional<EngineRecipe> TAppForm::currentEngineRecipe() const
 {
-    const auto mode = FirstCheckedEngineMode(
-        {Auto1->isChecked(), esseract1->isChecked(), LSTM1->isChecked(), Combined1->isChecked()});
+    const auto mode = checkedEngineMode();
     const QString language =
         m_catalogue->BuildLanguageString(CheckBox1->isChecked(), ComboBox1->currentIndex());
     if (!mode || language.isEmpty())
@@ -197,9 +208,7 @@ void TAppForm::startRecognition()
     }
     m_engineInputImage = m_handOff;
     m_engine->SetRectangle(0, 0, m_handOff.width(), m_handOff.height());
-    if (const auto pageMode =
-            FirstCheckedPageSegMode({ReadSingleBlock1->isChecked(), DetectLayout1->isChecked(),
-                                     FindSparseText1->isChecked()}))
+    if (const auto pageMode = checkedPageMode())
         m_engine->SetPageSegMode(*pageMode);
     m_engine->Recognize(true);
 }

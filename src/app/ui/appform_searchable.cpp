@@ -43,7 +43,8 @@ void TAppForm::dropSearchablePdf()
 }
 
 // Each page of a batch goes into the document when its run ends, while its
-// engine still holds the page: the engines do not outlive their runs. The
+// engine still holds the page: after that the engine is released or, on all
+// cores, given the next page. The
 // pages wait in the document's temporary file, in queue order since the
 // batch reads one page after the other (or, on all cores, hands the pages
 // over in queue order).

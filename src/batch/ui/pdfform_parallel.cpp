@@ -1,5 +1,5 @@
-// A batch run on every processor core: the queue goes to a reader that runs
-// one engine per page, several pages at once. The main window still shows
+// A batch run on every processor core: the queue goes to a reader that reads
+// several pages at once, each on an engine of its own. The main window still shows
 // each page as it starts and its Start button stops the run.
 #include "batch/ui/batchhost.h"
 #include "batch/ui/pdfform.h"
