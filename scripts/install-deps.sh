@@ -27,6 +27,8 @@ PACKAGES=(
   # scanner
   # libsane1 carries the backends, "test" among them (the scanning tests use it)
   libsane-dev libsane1 sane-utils
+  # the desktop entry is checked by the tests
+  desktop-file-utils
   # fonts and icons
   fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme
   # headless display for screenshots and manual runs

@@ -85,6 +85,11 @@ public:
     // Says once, in a message box, what went wrong with the settings file at
     // start-up (nothing when all was well). Called when the window is shown.
     void showStartupNotice();
+    // Opens the files named on the command line as a drop would: one picture
+    // here, PDFs or several files in a filled batch window. Arguments taken
+    // for options are refused with a message. Throws ScrivoError, as
+    // openPicture does, when the one picture cannot be opened.
+    void openStartFiles(const QStringList& arguments);
 
     // Stores the chosen interface language file; takes effect after a restart.
     void SetLanguageFile(const QString& fileName);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+namespace scrivo
+{
+
+// The files named on the command line, as a file manager's "Open With" hands
+// them over. Only paths are taken: an argument that looks like an option and
+// names no existing file is refused, never interpreted.
+struct StartFiles {
+    QStringList files;   // absolute paths, in the order given
+    QStringList refused; // arguments taken for options
+
+    // Where the files go: a single picture opens in the main window; PDFs
+    // and several files fill the batch window (which does not start).
+    bool opensBatch() const;
+    bool isEmpty() const { return files.isEmpty() && refused.isEmpty(); }
+};
+
+// arguments without the program's own name. A path that does not exist is
+// still taken: opening it gives the same message as a failed drop.
+StartFiles startFilesFromArguments(const QStringList& arguments);
+
+} // namespace scrivo
