@@ -1,6 +1,5 @@
 #include "ocr/core/searchablepdf.h"
 
-#include "common/core/atomicfile.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "ocr/core/engine.h"
@@ -26,12 +25,6 @@ int dotsPerMeterToDpi(int dotsPerMeter)
     return int(std::lround(dotsPerMeter * 0.0254));
 }
 
-ScrivoError pageNotWritten()
-{
-    return ScrivoError(
-        TranslateText(QStringLiteral("The recognised page could not be added to the PDF.")));
-}
-
 } // namespace
 
 int searchablePageDpi(const QImage& picture)
@@ -45,74 +38,34 @@ int searchablePageDpi(const QImage& picture)
     return dpi >= kLowestScanDpi && dpi <= kHighestScanDpi ? dpi : kFallbackDpi;
 }
 
-SearchablePdf::SearchablePdf(const QString& trainedDataFolder, const QString& title)
+namespace
+{
+
+RendererOutput::RendererFactory pdfRenderer(const QString& trainedDataFolder)
 {
     const QString font = QDir(trainedDataFolder).filePath(QStringLiteral("pdf.ttf"));
     if (!QFileInfo(font).isReadable())
         throw ScrivoError(FormatText(
             TranslateText(QStringLiteral("The font of the invisible text is missing: %s")),
             {QDir::toNativeSeparators(font)}));
-    if (!m_dir.isValid())
-        throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot write the file %s")),
-                                     {QDir::toNativeSeparators(m_dir.path())}));
-    // The renderer appends ".pdf" to the base name and looks for its font
-    // right inside the folder it is given.
-    const QByteArray base = QFile::encodeName(m_dir.filePath(QStringLiteral("page")));
+    // The renderer looks for its font right inside the folder it is given.
     const QByteArray folder = QFile::encodeName(QFileInfo(font).absolutePath());
-    m_renderer = TessPDFRendererCreate(base.constData(), folder.constData(), false);
-    if (!m_renderer || !TessResultRendererBeginDocument(m_renderer, title.toUtf8().constData()))
-        throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot write the file %s")),
-                                     {QDir::toNativeSeparators(renderedPath())}));
+    return [folder](const QByteArray& base) {
+        return TessPDFRendererCreate(base.constData(), folder.constData(), false);
+    };
 }
 
-SearchablePdf::~SearchablePdf()
+} // namespace
+
+SearchablePdf::SearchablePdf(const QString& trainedDataFolder, const QString& title)
+    : m_output(pdfRenderer(trainedDataFolder), QStringLiteral(".pdf"), title)
 {
-    TessDeleteResultRenderer(m_renderer);
 }
 
 void SearchablePdf::addPage(TTesseractOCR4& engine, const QImage& picture)
 {
-    if (!m_renderer || m_failed || !engine.HasRecognisedPage())
-        throw pageNotWritten();
     const int dpi = searchablePageDpi(picture);
-    // A renderer that failed may have written half a page: the document is
-    // damaged and no page may follow.
-    if (!engine.AddRecognisedPage(m_renderer, pixForSearchablePage(picture, dpi), dpi)) {
-        m_failed = true;
-        throw pageNotWritten();
-    }
-    ++m_pages;
-}
-
-void SearchablePdf::save(const QString& path)
-{
-    if (m_pages == 0 || m_failed)
-        throw pageNotWritten();
-    complete();
-    QFile rendered(renderedPath());
-    if (!rendered.open(QIODevice::ReadOnly))
-        throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot write the file %s")),
-                                     {QDir::toNativeSeparators(path)}));
-    replaceFileAtomically(path, rendered.readAll());
-}
-
-void SearchablePdf::complete()
-{
-    if (!m_renderer)
-        return;
-    const bool ended = TessResultRendererEndDocument(m_renderer);
-    // Deleting the renderer closes its file; only then is every byte there.
-    TessDeleteResultRenderer(m_renderer);
-    m_renderer = nullptr;
-    if (!ended) {
-        m_failed = true;
-        throw pageNotWritten();
-    }
-}
-
-QString SearchablePdf::renderedPath() const
-{
-    return m_dir.filePath(QStringLiteral("page.pdf"));
+    m_output.addPage(engine, pixForSearchablePage(picture, dpi), dpi);
 }
 
 } // namespace scrivo

@@ -1,13 +1,9 @@
 #pragma once
 
+#include "ocr/core/rendereroutput.h"
+
 #include <QImage>
 #include <QString>
-#include <QTemporaryDir>
-
-namespace tesseract
-{
-class TessResultRenderer;
-}
 
 namespace scrivo
 {
@@ -31,7 +27,6 @@ public:
     // trainedDataFolder must hold the renderer's font "pdf.ttf". Throws
     // ScrivoError when the font is missing or no temporary file can be made.
     SearchablePdf(const QString& trainedDataFolder, const QString& title);
-    ~SearchablePdf();
     SearchablePdf(const SearchablePdf&) = delete;
     SearchablePdf& operator=(const SearchablePdf&) = delete;
 
@@ -40,22 +35,16 @@ public:
     // engine holds no recognised page, the document is already complete or
     // the page cannot be written.
     void addPage(TTesseractOCR4& engine, const QImage& picture);
-    int pageCount() const { return m_pages; }
+    int pageCount() const { return m_output.pageCount(); }
 
     // Completes the document (no pages can follow) and replaces the file at
     // path with it atomically. Can be called again for another file. Throws
     // ScrivoError when there are no pages or the file cannot be written; an
     // earlier file at path is then left as it was.
-    void save(const QString& path);
+    void save(const QString& path) { m_output.save(path); }
 
 private:
-    void complete();
-    QString renderedPath() const;
-
-    QTemporaryDir m_dir;
-    tesseract::TessResultRenderer* m_renderer = nullptr;
-    int m_pages = 0;
-    bool m_failed = false;
+    RendererOutput m_output;
 };
 
 } // namespace scrivo

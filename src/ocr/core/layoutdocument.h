@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ocr/core/rendereroutput.h"
+
+#include <QImage>
+#include <QString>
+
+namespace scrivo
+{
+
+class TTesseractOCR4;
+
+// The layout formats of digitisation tools: words with their places.
+enum class LayoutFormat { Hocr, Alto };
+
+// An hOCR or ALTO XML document in the making, written by the engine's own
+// renderers: one page per recognised page, in the order they are added. Like
+// a searchable PDF it holds the text as recognised.
+class LayoutDocument
+{
+public:
+    // Throws ScrivoError when no temporary file can be made.
+    LayoutDocument(LayoutFormat format, const QString& title);
+
+    // Adds engine's last recognised page; picture is what it read, at ppi
+    // (0: unknown). Throws ScrivoError as RendererOutput::addPage does.
+    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi);
+    int pageCount() const { return m_output.pageCount(); }
+    // Atomic, as RendererOutput::save.
+    void save(const QString& path) { m_output.save(path); }
+
+private:
+    RendererOutput m_output;
+};
+
+} // namespace scrivo
