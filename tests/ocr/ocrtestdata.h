@@ -23,6 +23,12 @@ public:
     QStringList writes;
 };
 
+// Two pages of pangrams the engine reads without a mistake.
+inline const QStringList kPage1 = {QStringLiteral("The quick brown fox jumps"),
+                                   QStringLiteral("over the lazy dog")};
+inline const QStringList kPage2 = {QStringLiteral("Pack my box with five"),
+                                   QStringLiteral("dozen liquor jugs")};
+
 // Writes a white picture with lines of black text in a large clear font, one
 // line under the other, at 300 dpi. The format follows the file suffix.
 void renderTextImage(const QStringList& lines, const QString& path);

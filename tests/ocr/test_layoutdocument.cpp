@@ -17,10 +17,8 @@ namespace scrivo
 namespace
 {
 
-const QStringList kPage1 = {QStringLiteral("The quick brown fox jumps"),
-                            QStringLiteral("over the lazy dog")};
-const QStringList kPage2 = {QStringLiteral("Pack my box with five"),
-                            QStringLiteral("dozen liquor jugs")};
+using test::kPage1;
+using test::kPage2;
 
 // What a layout tool finds in the file: the pages and, per page, its words.
 struct ParsedLayout {

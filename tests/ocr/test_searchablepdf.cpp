@@ -17,10 +17,8 @@ namespace scrivo
 namespace
 {
 
-const QStringList kPage1 = {QStringLiteral("The quick brown fox jumps"),
-                            QStringLiteral("over the lazy dog")};
-const QStringList kPage2 = {QStringLiteral("Pack my box with five"),
-                            QStringLiteral("dozen liquor jugs")};
+using test::kPage1;
+using test::kPage2;
 
 // The rows of pdfimages -list below its two heading lines, split into fields
 // (page num type width height color comp bpc enc ...).
