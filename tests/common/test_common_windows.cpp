@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -118,6 +119,28 @@ TEST_F(AboutBoxTest, ResizingRestartsTheBackgroundWithoutOldLetters)
     EXPECT_EQ(box->background().drops().size(), 2 * box->background().columns());
     auto* panel = child<QWidget>("Panel1");
     EXPECT_EQ(panel->geometry().center(), box->rect().center());
+}
+
+TEST_F(AboutBoxTest, NamesTheLicenceAndShowsTheShippedNoticesOffline)
+{
+    EXPECT_TRUE(child<QLabel>("LabelLicence")->text().contains(u"GNU General Public License"));
+    delete box.data();
+    box = new TAboutBox({QStringLiteral("Scrivo"), QStringLiteral("1.4"),
+                         QStringLiteral(SCRIVO_TEST_DIST_DIR "/licenses")},
+                        nullptr, 42);
+    test::ScopedUrlCatcher catcher;
+    QString shown;
+    QTimer::singleShot(20, box, [&shown] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("NoticesText")))
+            shown = text->toPlainText();
+        dialog->close();
+    });
+    box->findChild<QAction*>(QStringLiteral("Credits1"))->trigger();
+    EXPECT_TRUE(shown.contains(u"Tesseract")) << "the notices of the shipped folder";
+    EXPECT_TRUE(shown.contains(u"Poppler"));
+    EXPECT_TRUE(catcher.opened.isEmpty());
 }
 
 TEST_F(AboutBoxTest, InfoMenuAndSiteLinkOpenTheMakersPages)

@@ -73,7 +73,9 @@ void TAppForm::SendFeedback1Click()
 
 void TAppForm::About1Click()
 {
-    auto* box = new TAboutBox({m_context->productName, m_context->versionText}, this);
+    auto* box = new TAboutBox({m_context->productName, m_context->versionText,
+                               m_context->environment.executableDir + QStringLiteral("/licenses")},
+                              this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->exec();
 }

@@ -4,6 +4,7 @@
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"
 #include "common/ui/commonpictures.h"
+#include "common/ui/noticesdialog.h"
 #include "common/ui/windowdragger.h"
 
 #include <QFrame>
@@ -98,6 +99,12 @@ void TAboutBox::createPanel()
     large.setPointSizeF(large.pointSizeF() * 1.4);
     large.setBold(true);
     Label2->setFont(large);
+
+    LabelLicence = namedLabel(Panel1, QStringLiteral("LabelLicence"));
+    LabelLicence->setText(TranslateText(
+        QStringLiteral("Free software under the GNU General Public License, version 3 or later")));
+    LabelLicence->setWordWrap(true);
+    LabelLicence->setGeometry(s(80), s(150), s(250), s(36));
 
     BitBtn1 = new QPushButton(TranslateText(QStringLiteral("OK")), Panel1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -226,9 +233,11 @@ void TAboutBox::Label5Click()
     OpenInBrowser(MakerServer::current().homePageUrl(WebScheme::Https));
 }
 
+// The notices ship with the application, so they are there offline.
 void TAboutBox::Credits1Click()
 {
-    OpenInBrowser(MakerServer::current().acknowledgementsUrl());
+    if (!showNotices(this, m_subject.licencesFolder))
+        OpenInBrowser(MakerServer::current().acknowledgementsUrl());
 }
 
 void TAboutBox::Howtouninstall1Click()

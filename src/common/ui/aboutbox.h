@@ -17,6 +17,9 @@ namespace scrivo
 struct AboutSubject {
     QString productName;
     QString version; // running major.minor
+    // The application's licences folder (COPYING, THIRD-PARTY-NOTICES.txt);
+    // empty or missing: the acknowledgements page on the web instead.
+    QString licencesFolder;
 };
 
 // The about box: product and version on a black panel over a background of
@@ -71,6 +74,7 @@ private:
     QFrame* Bevel1 = nullptr;
     QLabel* VirtualImage1 = nullptr;
     QLabel* Label2 = nullptr;
+    QLabel* LabelLicence = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QLabel* Label5 = nullptr;
