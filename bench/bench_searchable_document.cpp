@@ -59,7 +59,7 @@ Scan& scan()
         return made;
     QList<test::ScannedPage> pages;
     for (int i = 0; i < kPages; ++i)
-        pages.append({grainyPage(i)});
+        pages.append(test::ScannedPage(grainyPage(i)));
     made.pdf = test::writeScannedPdf(made.dir.filePath(QStringLiteral("scan.pdf")), pages);
     TTesseractOCR4 engine;
     engine.Initialize(QStringLiteral(SCRIVO_BENCH_TESSDATA "/"), QStringLiteral("English"),

@@ -15,9 +15,13 @@ namespace scrivo::test
 // larger than the picture and starts below and left of the origin, and the
 // crop box is the picture, offset by cropOffset points.
 struct ScannedPage {
+    ScannedPage(const QImage& picture, int dpi = 300, int rotate = 0, QPointF cropOffset = {})
+        : picture(picture), dpi(dpi), rotate(rotate), cropOffset(cropOffset)
+    {
+    }
     QImage picture;
-    int dpi = 300;
-    int rotate = 0;
+    int dpi;
+    int rotate;
     QPointF cropOffset;
 };
 

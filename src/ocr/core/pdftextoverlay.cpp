@@ -101,7 +101,7 @@ std::array<double, 6> textLayerMatrix(QSizeF layerPoints, const QRectF& box, int
 
 int pageRotation(QPDFPageObjectHelper& page)
 {
-    const QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
     if (!rotate.isInteger())
         return 0;
     const long long turned = ((rotate.getIntValue() % 360) + 360) % 360;

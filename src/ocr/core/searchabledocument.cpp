@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <qpdf/Pipeline.hh>
@@ -32,10 +33,6 @@ struct UnusableSource {
     QString pdf;
 };
 
-// The output file refused bytes.
-struct WriteRefused {
-};
-
 [[noreturn]] void throwWriteError(const QString& path, const QString& cause)
 {
     throw ScrivoError(FormatText(TranslateText(QStringLiteral("Could not write the file %s: %s")),
@@ -44,30 +41,32 @@ struct WriteRefused {
 
 // qpdf's output straight into the new file: nothing is gathered in memory.
 // A write may take fewer bytes than offered (a full disk reached mid-way);
-// the rest is offered again until a write takes nothing.
+// the rest is offered again until a write takes nothing. A refused write is
+// remembered, not thrown: qpdf writes from places that must not throw, and
+// the file is dropped anyway.
 class SaveFilePipeline : public Pipeline
 {
 public:
     explicit SaveFilePipeline(QSaveFile& file) : Pipeline("output file", nullptr), m_file(file) {}
     void write(unsigned char const* data, size_t length) override
     {
-        while (length > 0) {
+        while (length > 0 && !m_refused) {
             const qint64 n = m_file.write(reinterpret_cast<const char*>(data), qint64(length));
-            if (n <= 0)
-                throw WriteRefused();
-            data += n;
-            length -= size_t(n);
+            m_refused = n <= 0;
+            data += std::max<qint64>(n, 0);
+            length -= size_t(std::max<qint64>(n, 0));
         }
     }
     void finish() override
     {
         // QSaveFile::commit does not look at its final flush.
-        if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-            throw WriteRefused();
+        m_refused = m_refused || !m_file.flush() || m_file.error() != QFileDevice::NoError;
     }
+    bool refused() const { return m_refused; }
 
 private:
     QSaveFile& m_file;
+    bool m_refused = false;
 };
 
 struct Source {
@@ -91,7 +90,6 @@ private:
     bool basePagesInPlace() const;
     QPDFPageObjectHelper addPage(const SearchablePdfPage& page, std::set<QPDFObjGen>& placed);
     bool carriesText(const SearchablePdfPage& page);
-    void writeTo(QSaveFile& file);
     void checkSourcesRead();
 
     const QList<SearchablePdfPage>& m_pages;
@@ -222,19 +220,6 @@ void Assembly::write(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throwWriteError(path, file.errorString());
-    try {
-        writeTo(file);
-    } catch (const WriteRefused&) {
-        throwWriteError(path, file.errorString());
-    }
-    checkSourcesRead();
-    // Leaving without commit() lets QSaveFile delete the new file.
-    if (!file.commit())
-        throwWriteError(path, file.errorString());
-}
-
-void Assembly::writeTo(QSaveFile& file)
-{
     SaveFilePipeline output(file);
     QPDFWriter writer(*m_out);
     writer.setOutputPipeline(&output);
@@ -243,6 +228,12 @@ void Assembly::writeTo(QSaveFile& file)
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setCompressStreams(false);
     writer.write();
+    if (output.refused())
+        throwWriteError(path, file.errorString());
+    checkSourcesRead();
+    // Leaving without commit() lets QSaveFile delete the new file.
+    if (!file.commit())
+        throwWriteError(path, file.errorString());
 }
 
 // qpdf reads a source's objects as they are written and warns, rather than
