@@ -383,5 +383,45 @@ TEST_F(SearchableDocumentTest, FailuresLeaveTheEarlierFile)
     EXPECT_EQ(test::readFileBytes(output), QByteArray("earlier"));
 }
 
+// Damaged copies of a PDF - cut short, or with bytes changed - give either a
+// whole PDF with the page, or the source named as unusable with the earlier
+// file untouched; never another failure.
+TEST_F(SearchableDocumentTest, DamagedPdfsGiveAWholeFileOrTheSourceNamed)
+{
+    const QImage scan = test::textPicture(kLines);
+    const QByteArray whole = test::readFileBytes(test::writeScannedPdf(
+        path(QStringLiteral("whole.pdf")), {test::ScannedPage(scan, 300, 90, QPointF(5, 7))}));
+    const QByteArray layer = layerOf(scan);
+    const QString damaged = path(QStringLiteral("damaged.pdf"));
+    const QString output = path(QStringLiteral("out.pdf"));
+    int saved = 0;
+    for (int i = 1; i < 40; ++i) {
+        QByteArray bytes = whole;
+        const qsizetype at = whole.size() * i / 40;
+        if (i % 2)
+            bytes.truncate(at);
+        else
+            bytes[at] = char(bytes.at(at) ^ 0x5A);
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(test::writeFileBytes(damaged, bytes));
+        ASSERT_TRUE(test::writeFileBytes(output, "earlier"));
+        SearchablePdfPage page = SearchablePdfPage::ofPdf(damaged, 0);
+        page.textLayer = layer;
+        const SearchablePdfOutcome outcome = writeSearchablePdf(output, {page}, {});
+        if (!outcome.saved) {
+            EXPECT_EQ(outcome.unusableSource, damaged);
+            EXPECT_EQ(test::readFileBytes(output), QByteArray("earlier"));
+            continue;
+        }
+        ++saved;
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(output).constData());
+        EXPECT_EQ(pdf.getAllPages().size(), 1u);
+        EXPECT_FALSE(pdf.anyWarnings());
+    }
+    EXPECT_GT(saved, 0);
+}
+
 } // namespace
 } // namespace scrivo
