@@ -22,6 +22,8 @@ PACKAGES=(
   # PDF tools (the external page engine; tests extract text from exported
   # PDFs and encrypt fixtures), documents
   poppler-utils libpoppler-qt6-dev qpdf libzip-dev
+  # the searchable PDF keeps the user's own PDF and adds its text with libqpdf
+  libqpdf-dev
   # network
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   # scanner
