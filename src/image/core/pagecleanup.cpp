@@ -151,28 +151,36 @@ struct Measures {
     int quarterTurns = 0;
 };
 
+// The black-and-white copy turned level, for the measurements that need
+// level lines. Leptonica shears small turns of 1-bit pictures and samples
+// larger ones.
+PixPtr levelled(Pix* binary, double degrees)
+{
+    constexpr double kLargestShear = 0.06; // radians
+    const double angle = radians(degrees);
+    const int type = std::abs(angle) > kLargestShear ? L_ROTATE_SAMPLING : L_ROTATE_SHEAR;
+    return PixPtr(pixRotate(binary, float(angle), type, L_BRING_IN_WHITE, 0, 0));
+}
+
 Measures measure(Pix* grey, const CleanUpOptions& options)
 {
     Measures found;
-    const PixPtr binary = blackAndWhite(grey);
+    PixPtr binary = blackAndWhite(grey);
     if (!binary)
         return found;
-    const int roughXHeight = estimateXHeight(binary.get(), 0.0);
     if (options.straighten || options.turnUpright) {
-        found.skew = findSkew(binary.get(), skewReduction(roughXHeight));
+        found.skew = findSkew(binary.get(), skewReduction(estimateXHeight(binary.get())));
         const double tilt = std::abs(found.skew.degrees);
         found.straighten = options.straighten && found.skew.confidence >= kLeastSkewConfidence &&
                            tilt >= kSmallestTilt && tilt <= kLargestTilt;
+        if (found.straighten) {
+            if (PixPtr level = levelled(binary.get(), found.skew.degrees))
+                binary = std::move(level);
+        }
     }
-    const double tilt = found.skew.confidence >= kLeastSkewConfidence ? found.skew.degrees : 0.0;
-    found.xHeight = estimateXHeight(binary.get(), tilt);
-    if (options.turnUpright) {
-        PixPtr level(found.straighten ? pixRotate(binary.get(), float(radians(tilt)),
-                                                  L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0)
-                                      : pixClone(binary.get()));
-        if (level)
-            found.quarterTurns = findUprightTurns(level.get(), found.xHeight);
-    }
+    found.xHeight = estimateXHeight(binary.get());
+    if (options.turnUpright)
+        found.quarterTurns = findUprightTurns(binary.get(), found.xHeight);
     return found;
 }
 

@@ -3,9 +3,7 @@
 #include "image/core/leptonicapicture.h"
 
 #include <algorithm>
-#include <cmath>
 #include <leptonica/allheaders.h>
-#include <numbers>
 #include <vector>
 
 namespace scrivo
@@ -32,14 +30,6 @@ constexpr int kOrientationLargest = 30;
 struct BoxaDeleter {
     void operator()(Boxa* boxes) const { boxaDestroy(&boxes); }
 };
-
-// The height of a letter's box with the tilt taken out: a w x h box turned
-// by a has bounds (w cos a + h sin a) x (w sin a + h cos a).
-double untiltedHeight(int width, int height, double cosine, double sine)
-{
-    const double denominator = cosine * cosine - sine * sine;
-    return (height * cosine - width * sine) / denominator;
-}
 
 int mostCommon(const std::vector<int>& counts)
 {
@@ -73,14 +63,11 @@ SkewEstimate findSkew(Pix* binary, int reduction)
     return {double(angle), double(confidence)};
 }
 
-int estimateXHeight(Pix* binary, double skewDegrees)
+int estimateXHeight(Pix* binary)
 {
     std::unique_ptr<Boxa, BoxaDeleter> boxes(pixConnCompBB(binary, 8));
     if (!boxes)
         return 0;
-    const double radians = std::abs(skewDegrees) * std::numbers::pi / 180.0;
-    const double cosine = std::cos(radians);
-    const double sine = std::sin(radians);
     std::vector<int> counts(kTallestLetter + 2, 0);
     int letters = 0;
     const int count = boxaGetCount(boxes.get());
@@ -89,10 +76,7 @@ int estimateXHeight(Pix* binary, double skewDegrees)
         boxaGetBoxGeometry(boxes.get(), i, &x, &y, &w, &h);
         if (h < 3 || h > kTallestLetter || w > 4 * h)
             continue;
-        const int height = int(std::lround(untiltedHeight(w, h, cosine, sine)));
-        if (height < 3 || height > kTallestLetter)
-            continue;
-        ++counts[std::size_t(height)];
+        ++counts[std::size_t(h)];
         ++letters;
     }
     return letters < kFewestLetters ? 0 : mostCommon(counts);

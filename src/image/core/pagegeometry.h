@@ -20,10 +20,10 @@ struct SkewEstimate {
 // reduction: 1, 2 or 4, chosen so that letters stay a few pixels tall.
 SkewEstimate findSkew(Pix* binary, int reduction);
 
-// The typical height in pixels of the small letters (a, e, n, o...): the
-// most common height of the letters, with the tilt of skewDegrees taken out
-// of their boxes; 0 when the page holds too few letters to tell.
-int estimateXHeight(Pix* binary, double skewDegrees);
+// The typical height in pixels of the small letters (a, e, n, o...) of a
+// level page: the most common height of its letters; 0 when the page holds
+// too few letters to tell.
+int estimateXHeight(Pix* binary);
 
 // How many clockwise quarter turns stand the level page's text upright
 // (0 to 3); 0 when the page does not show it clearly.
