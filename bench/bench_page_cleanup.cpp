@@ -15,6 +15,7 @@
 #include "ocr/core/enginepicture.h"
 #include "prose.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -22,7 +23,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -253,11 +254,13 @@ struct Reading {
     double cerPct() const { return 100.0 * errors / characters; }
 };
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
+// Processor time of this process: the machine may be shared, and the
+// engine is held to one thread (OMP_THREAD_LIMIT) like the clean-up.
+double cpuMs()
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // The app's own page mode: "Auto-Detect Layout and Orientation".
@@ -268,10 +271,10 @@ Reading read(Pix* pix, const QString& truth, int ppi)
     api.SetImage(pix);
     if (ppi > 0)
         api.SetSourceResolution(ppi);
-    const auto start = Clock::now();
+    const double start = cpuMs();
     char* text = api.GetUTF8Text();
     Reading reading;
-    reading.engineMs = msSince(start);
+    reading.engineMs = cpuMs() - start;
     const QString expected = truth.simplified();
     reading.errors = bench::characterErrors(QString::fromUtf8(text).simplified(), expected);
     reading.characters = int(expected.size());
@@ -325,9 +328,9 @@ Reading readPage(const BenchPage& page, Road road)
         return reading;
     }
     const QImage loaded(path);
-    const auto start = Clock::now();
+    const double start = cpuMs();
     const CleanedPage cleaned = cleanUpPage(loaded, handOffPixelsPerInch(loaded), optionsFor(road));
-    const double cleanUpMs = msSince(start);
+    const double cleanUpMs = cpuMs() - start;
     Reading reading;
     if (cleaned.picture.cacheKey() == loaded.cacheKey() && readings.count(Road::Bare)) {
         reading = readings[Road::Bare];
@@ -387,40 +390,54 @@ void BM_EngineA4(benchmark::State& state)
 void BM_CleanUpA4(benchmark::State& state, const char* kind)
 {
     const QImage page = a4(QString::fromLatin1(kind));
-    const auto start = Clock::now();
+    const double start = cpuMs();
     std::int64_t runs = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(cleanUpPage(page, 300));
         ++runs;
     }
-    g_a4Ms[QString::fromLatin1(kind)] = msSince(start) / double(std::max<std::int64_t>(runs, 1));
+    g_a4Ms[QString::fromLatin1(kind)] = cpuMs() - start / double(std::max<std::int64_t>(runs, 1));
 }
 
 // ---- the engine by the small letters' height ------------------------------
 
 std::map<QString, double> g_xHeightCer;
 
-// DejaVu Serif's small letters are 0.52 of its pixel size.
+// Small print as a cheap scan gives it: 8-pt Liberation Serif printed at
+// 300 dpi (small letters 15 px tall), scanned at the resolution that makes
+// them xHeight px tall, stored as a JPEG of quality 30.
+constexpr double kPrintedXHeight = 15.3;
+
 Printed sizedPrint(int xHeight)
 {
-    const double points = xHeight / 0.52 * 72.0 / 300.0;
-    return print({"DejaVu Serif", points, 300, 1, 66, 8});
+    Printed printed = print({"Liberation Serif", 8, 300, 1, 66, 8});
+    const double factor = xHeight / kPrintedXHeight;
+    const QImage scanned = printed.page.scaled(printed.page.size() * factor,
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    scanned.save(&buffer, "JPG", 30);
+    printed.page = QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_Grayscale8);
+    printed.dpi = int(std::lround(300 * factor));
+    return printed;
 }
 
 void BM_XHeightNative(benchmark::State& state)
 {
     const int xHeight = int(state.range(0));
     const Printed printed = sizedPrint(xHeight);
-    Pix* pix = pixFromPicture(printed.page, 300);
+    Pix* pix = pixFromPicture(printed.page, printed.dpi);
     Reading reading;
     for (auto _ : state)
-        reading = read(pix, printed.truth, 300);
+        reading = read(pix, printed.truth, printed.dpi);
     pixDestroy(&pix);
     state.counters["cer_pct"] = reading.cerPct();
-    g_xHeightCer[QStringLiteral("native %1").arg(xHeight)] = reading.cerPct();
+    g_xHeightCer[QStringLiteral("native %1").arg(xHeight, 2)] = reading.cerPct();
 }
 
-// A page printed with 8-px small letters, scaled to the target height.
+// Small print scanned with from-px small letters, scaled to the target
+// height as the clean-up does.
 void BM_XHeightScaled(benchmark::State& state)
 {
     const int from = int(state.range(0));
@@ -429,12 +446,12 @@ void BM_XHeightScaled(benchmark::State& state)
     PixPtr grey = greyPixFromPicture(printed.page);
     const float factor = float(target) / float(from);
     PixPtr scaled(pixScale(grey.get(), factor, factor));
-    const int ppi = int(std::lround(300 * factor));
+    const int ppi = int(std::lround(printed.dpi * factor));
     Reading reading;
     for (auto _ : state)
         reading = read(scaled.get(), printed.truth, ppi);
     state.counters["cer_pct"] = reading.cerPct();
-    g_xHeightCer[QStringLiteral("from %1 to %2").arg(from).arg(target)] = reading.cerPct();
+    g_xHeightCer[QStringLiteral("from %1 to %2").arg(from, 2).arg(target, 2)] = reading.cerPct();
 }
 
 // ---- the table ---------------------------------------------------------------
@@ -511,7 +528,7 @@ void registerBenchmarks()
         for (const auto& [road, name] : kRoads) {
             const std::string label = "BM_ReadPage/" + pageSet()[i].name.toStdString() + "/" + name;
             benchmark::RegisterBenchmark(
-                label, [i, road = road](benchmark::State& s) { BM_ReadPage(s, i, road); })
+                label.c_str(), [i, road = road](benchmark::State& s) { BM_ReadPage(s, i, road); })
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         }
@@ -524,12 +541,13 @@ void registerBenchmarks()
                                      [kind](benchmark::State& s) { BM_CleanUpA4(s, kind); })
             ->Unit(benchmark::kMillisecond);
     auto* native = benchmark::RegisterBenchmark("BM_XHeightNative", BM_XHeightNative);
-    for (int xHeight : {8, 12, 16, 20, 24, 32, 48})
+    for (int xHeight : {5, 6, 7, 8, 10, 12, 15})
         native->Arg(xHeight);
     native->Iterations(1)->Unit(benchmark::kMillisecond);
     auto* scaled = benchmark::RegisterBenchmark("BM_XHeightScaled", BM_XHeightScaled);
-    for (int target : {16, 20, 24, 28, 32, 40})
-        scaled->Args({8, target});
+    for (int from : {6, 8})
+        for (int target : {16, 20, 24, 28, 32})
+            scaled->Args({from, target});
     scaled->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
@@ -539,6 +557,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("OMP_THREAD_LIMIT"))
+        qputenv("OMP_THREAD_LIMIT", "1");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     registerBenchmarks();

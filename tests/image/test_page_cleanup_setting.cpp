@@ -10,16 +10,15 @@ using namespace scrivo;
 namespace
 {
 
-using CleanUpSettingTest = test::WindowTest;
-
-QAction* cleanUpItem(const test::WindowTest& fixture)
+class CleanUpSettingTest : public test::WindowTest
 {
-    return fixture.window->findChild<QAction*>(QStringLiteral("CleanUpPagesAutomatically1"));
-}
+protected:
+    QAction* cleanUpItem() const { return action(QStringLiteral("CleanUpPagesAutomatically1")); }
+};
 
 TEST_F(CleanUpSettingTest, OnByDefaultStoredAtOnceAndKeptForTheNextStart)
 {
-    QAction* item = cleanUpItem(*this);
+    QAction* item = cleanUpItem();
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isCheckable());
     EXPECT_TRUE(item->isChecked());
@@ -32,20 +31,20 @@ TEST_F(CleanUpSettingTest, OnByDefaultStoredAtOnceAndKeptForTheNextStart)
     EXPECT_EQ(setting(settings::kCleanUpPages), QStringLiteral("OFF"));
     EXPECT_FALSE(settings::cleanUpPagesFrom(setting(settings::kCleanUpPages)));
     createWindow();
-    EXPECT_FALSE(cleanUpItem(*this)->isChecked());
+    EXPECT_FALSE(cleanUpItem()->isChecked());
 
-    cleanUpItem(*this)->trigger();
+    cleanUpItem()->trigger();
     EXPECT_EQ(setting(settings::kCleanUpPages), QStringLiteral("ON"));
     createWindow();
-    EXPECT_TRUE(cleanUpItem(*this)->isChecked());
+    EXPECT_TRUE(cleanUpItem()->isChecked());
 }
 
 TEST_F(CleanUpSettingTest, ItemIsTranslated)
 {
     createWindowInLanguage(QStringLiteral("de_DE"));
-    EXPECT_EQ(cleanUpItem(*this)->text(), QStringLiteral("Seiten automatisch bereinigen"));
+    EXPECT_EQ(cleanUpItem()->text(), QStringLiteral("Seiten automatisch bereinigen"));
     createWindowInLanguage(QStringLiteral("fr_FR"));
-    EXPECT_EQ(cleanUpItem(*this)->text(), QStringLiteral("Nettoyer automatiquement les pages"));
+    EXPECT_EQ(cleanUpItem()->text(), QStringLiteral("Nettoyer automatiquement les pages"));
 }
 
 } // namespace
