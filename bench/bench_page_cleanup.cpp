@@ -251,6 +251,8 @@ struct Reading {
     int characters = 1;
     double engineMs = 0.0;
     double cleanUpMs = 0.0;
+    int xHeight = 0;
+    double scale = 1.0;
     double cerPct() const { return 100.0 * errors / characters; }
 };
 
@@ -340,6 +342,8 @@ Reading readPage(const BenchPage& page, Road road)
         pixDestroy(&pix);
     }
     reading.cleanUpMs = cleanUpMs;
+    reading.xHeight = cleaned.steps.xHeight;
+    reading.scale = cleaned.steps.scale;
     return reading;
 }
 
@@ -354,6 +358,8 @@ void BM_ReadPage(benchmark::State& state, std::size_t index, Road road)
     state.counters["errors"] = reading.errors;
     state.counters["cleanup_ms"] = reading.cleanUpMs;
     state.counters["engine_ms"] = reading.engineMs;
+    state.counters["x_height"] = reading.xHeight;
+    state.counters["scale"] = reading.scale;
 }
 
 // ---- time on an A4 page ----------------------------------------------------

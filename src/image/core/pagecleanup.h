@@ -47,10 +47,13 @@ struct CleanedPage {
 // handle (memory), comes back as it is with the identity mapping.
 CleanedPage cleanUpPage(const QImage& page, int ppi, const CleanUpOptions& options = {});
 
-// The height of small letters the engine reads best, and the band around it
-// in which a page is read at the size it has.
-inline constexpr int kBestXHeight = 28;
-inline constexpr int kSmallestUnscaledXHeight = 18;
+// The height of small letters the clean-up scales to, and the band in which
+// a page is read at the size it has. Measured (bench_page_cleanup): the
+// engine reads small print scanned at 8 px and more without error, at 6 px
+// it misreads 1 %, at 5 px 17 %; scaled up, 20 px reads as well as 24 to
+// 32 px for the least engine time.
+inline constexpr int kBestXHeight = 20;
+inline constexpr int kSmallestUnscaledXHeight = 10;
 inline constexpr int kLargestUnscaledXHeight = 80;
 
 } // namespace scrivo
