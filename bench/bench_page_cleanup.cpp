@@ -23,9 +23,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <leptonica/allheaders.h>
 #include <map>
@@ -256,12 +256,13 @@ struct Reading {
     double cerPct() const { return 100.0 * errors / characters; }
 };
 
-// Processor time of this process: the machine may be shared, and the
-// engine is held to one thread (OMP_THREAD_LIMIT) like the clean-up.
+// Processor time of the calling thread: the machine may be shared. The
+// clean-up runs wholly on it; the engine's helper threads are not counted,
+// so the clean-up's share is if anything overstated.
 double cpuMs()
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
@@ -402,7 +403,7 @@ void BM_CleanUpA4(benchmark::State& state, const char* kind)
         benchmark::DoNotOptimize(cleanUpPage(page, 300));
         ++runs;
     }
-    g_a4Ms[QString::fromLatin1(kind)] = cpuMs() - start / double(std::max<std::int64_t>(runs, 1));
+    g_a4Ms[QString::fromLatin1(kind)] = (cpuMs() - start) / double(std::max<std::int64_t>(runs, 1));
 }
 
 // ---- the engine by the small letters' height ------------------------------
@@ -418,8 +419,8 @@ Printed sizedPrint(int xHeight)
 {
     Printed printed = print({"Liberation Serif", 8, 300, 1, 66, 8});
     const double factor = xHeight / kPrintedXHeight;
-    const QImage scanned = printed.page.scaled(printed.page.size() * factor,
-                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scanned = printed.page.scaled(printed.page.size() * factor, Qt::IgnoreAspectRatio,
+                                               Qt::SmoothTransformation);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -563,8 +564,6 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("OMP_THREAD_LIMIT"))
-        qputenv("OMP_THREAD_LIMIT", "1");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     registerBenchmarks();
