@@ -12,9 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <vector>
 
 namespace
 {
@@ -28,24 +26,6 @@ const QStringList& pageLines()
 {
     static const QStringList lines = scrivo::bench::proseLines(40, 9);
     return lines;
-}
-
-int editDistance(const QString& a, const QString& b)
-{
-    std::vector<int> row(std::size_t(b.size()) + 1);
-    for (std::size_t j = 0; j < row.size(); ++j)
-        row[j] = int(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
-                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row.back();
 }
 
 QString tessdata()
@@ -84,7 +64,8 @@ void BM_ReadA4Page(benchmark::State& state, TessPageSegMode mode, int dotsPerMet
         text = engine.UTF8Text();
     }
     const QString read = text.simplified();
-    state.counters["char_errors_pct"] = 100.0 * editDistance(read, expected) / expected.size();
+    state.counters["char_errors_pct"] =
+        100.0 * scrivo::bench::characterErrors(read, expected) / expected.size();
 }
 
 } // namespace

@@ -16,4 +16,8 @@ QStringList proseLines(int lineCount, int wordsPerLine, quint32 seed = 2024, int
 // black 11-pt serif, one under the other.
 QImage proseA4At300(const QStringList& lines, QImage::Format format);
 
+// The edit distance between the text read and the text printed: the
+// characters the engine got wrong (inserted, dropped or changed).
+int characterErrors(const QString& read, const QString& expected);
+
 } // namespace scrivo::bench

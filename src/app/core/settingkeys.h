@@ -22,6 +22,7 @@ inline const QString kLanguageFile = QStringLiteral("LanguageFile");
 inline const QString kInitialDir = QStringLiteral("InitialDir");
 inline const QString kPdfDpi = QStringLiteral("PdfDpi");
 inline const QString kParallelBatch = QStringLiteral("ParallelBatch");
+inline const QString kCleanUpPages = QStringLiteral("CleanUpPagesAutomatically");
 
 inline const QString kOn = QStringLiteral("ON");
 inline const QString kOff = QStringLiteral("OFF");
@@ -56,6 +57,12 @@ inline bool parallelBatchFrom(const QString& value)
 inline QString parallelBatchValue(bool parallel)
 {
     return parallel ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Pages are cleaned up before recognition unless the value is "OFF".
+inline bool cleanUpPagesFrom(const QString& value)
+{
+    return isNotOff(value);
 }
 
 // PDF pages are drawn at 72, 150 or 300 pixels per inch; any other value

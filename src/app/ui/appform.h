@@ -375,6 +375,7 @@ private:
     QAction* SaveasPDF2 = nullptr;
     QAction* SaveasDOC2 = nullptr;
     QAction* AutomaticallyDownscaleLargeImages1 = nullptr;
+    QAction* CleanUpPagesAutomatically1 = nullptr;
     QAction* ShowErrorDetails1 = nullptr;
     QAction* UseAllProcessorCores1 = nullptr;
     QAction* PDFium1 = nullptr;

@@ -151,6 +151,18 @@ void TAppForm::createSettingsMenu()
     AutomaticallyDownscaleLargeImages1->setCheckable(true);
     connect(AutomaticallyDownscaleLargeImages1, &QAction::triggered, this,
             &TAppForm::AutomaticallyDownscaleLargeImages1Click);
+    // A run reads the item's check mark (or settings::cleanUpPagesFrom); the
+    // stored value is applied before the handler is connected, so applying
+    // it never writes it back.
+    CleanUpPagesAutomatically1 =
+        addItem(menu, QStringLiteral("CleanUpPagesAutomatically1"),
+                TranslateText(QStringLiteral("Clean Up Pages Automatically")));
+    CleanUpPagesAutomatically1->setCheckable(true);
+    CleanUpPagesAutomatically1->setChecked(
+        settings::cleanUpPagesFrom(m_context->settingsValue(settings::kCleanUpPages)));
+    connect(CleanUpPagesAutomatically1, &QAction::triggered, this, [this](bool checked) {
+        m_context->setSettingsValue(settings::kCleanUpPages, settings::onOff(checked));
+    });
     ShowErrorDetails1 = addItem(menu, QStringLiteral("ShowErrorDetails1"),
                                 TranslateText(QStringLiteral("Show Error Details")));
     ShowErrorDetails1->setCheckable(true);
