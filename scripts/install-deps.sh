@@ -22,6 +22,9 @@ PACKAGES=(
   # PDF tools (the external page engine; tests extract text from exported
   # PDFs and encrypt fixtures), documents
   poppler-utils libpoppler-qt6-dev qpdf libzip-dev
+  # spelling in the editor: Hunspell and the dictionaries of the languages
+  # the tests and the shipped interface use
+  libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es
   # network
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   # scanner

@@ -22,6 +22,8 @@ inline const QString kLanguageFile = QStringLiteral("LanguageFile");
 inline const QString kInitialDir = QStringLiteral("InitialDir");
 inline const QString kPdfDpi = QStringLiteral("PdfDpi");
 inline const QString kParallelBatch = QStringLiteral("ParallelBatch");
+// Spelling in the editor: on unless "OFF".
+inline const QString kCheckSpelling = QStringLiteral("CheckSpelling");
 
 inline const QString kOn = QStringLiteral("ON");
 inline const QString kOff = QStringLiteral("OFF");
