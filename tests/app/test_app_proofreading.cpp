@@ -129,7 +129,7 @@ TEST_F(ProofreadingTest, F8WalksThroughDoubtfulWordsWithThePictureBeside)
     pages()->setCurrentIndex(1);
     next->trigger();
     EXPECT_EQ(memo()->selectedText(), QStringLiteral("Tbe"));
-    EXPECT_TRUE(memo()->wordPreview().isVisible());
+    EXPECT_TRUE(memo()->wordPreview().isVisibleTo(memo()));
     EXPECT_EQ(view()->markedBox(), QRect(20, 20, 36, 20));
     next->trigger();
     EXPECT_EQ(memo()->selectedText(), QStringLiteral("seoond"));

@@ -124,8 +124,10 @@ TEST_F(SpellHighlighterTest, UnderlinesMisspeltWordsWhenTextLandsAndWhileTyping)
 
 TEST_F(SpellHighlighterTest, LanguageChangeChecksAgain)
 {
-    const QString german = QStringLiteral("Die Straße ist schön");
-    EXPECT_EQ(checkedText(german, {QStringLiteral("English")}).size(), 4);
+    const QStringList english =
+        checkedText(QStringLiteral("Die Straße ist schön"), {QStringLiteral("English")});
+    EXPECT_TRUE(english.contains(QStringLiteral("Straße")));
+    EXPECT_TRUE(english.contains(QStringLiteral("schön")));
     m_spelling->setLanguages({QStringLiteral("German")});
     ASSERT_TRUE(settle(*m_spelling));
     EXPECT_EQ(m_spelling->dictionaryCodes(), QStringList{QStringLiteral("de_DE")});

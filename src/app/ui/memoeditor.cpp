@@ -46,7 +46,13 @@ MemoEditor::MemoEditor(QWidget* parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_preview, &QWidget::hide);
 }
 
-MemoEditor::~MemoEditor() = default;
+MemoEditor::~MemoEditor()
+{
+    // The parts watch the editor's changes; the editor's own teardown is none
+    // of theirs.
+    disconnect(this, nullptr, m_spelling, nullptr);
+    disconnect(this, nullptr, m_doubtful, nullptr);
+}
 
 void MemoEditor::setContextMenu(QMenu* menu)
 {

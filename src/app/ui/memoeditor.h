@@ -4,6 +4,7 @@
 #include "text/core/doubtfulwords.h"
 
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <Qsci/qsciscintilla.h>
 #include <vector>
@@ -83,7 +84,7 @@ private:
     SpellHighlighter* m_spelling;
     DoubtfulMarks* m_doubtful;
     WordPreview* m_preview;
-    SpellingMenu* m_spellingMenu = nullptr;
+    QPointer<SpellingMenu> m_spellingMenu;
     int m_previewLine = -1;
 };
 

@@ -3,6 +3,7 @@
 #include "text/core/doubtfulwords.h"
 #include "text/ui/editorbytes.h"
 
+#include <QColor>
 #include <Qsci/qsciscintilla.h>
 #include <cstdlib>
 
@@ -39,7 +40,7 @@ DoubtfulMarks::DoubtfulMarks(QsciScintilla* editor) : QObject(editor), m_editor(
 {
     m_editor->SendScintilla(QsciScintilla::SCI_INDICSETSTYLE, kIndicator,
                             QsciScintilla::INDIC_STRAIGHTBOX);
-    m_editor->SendScintilla(QsciScintilla::SCI_INDICSETFORE, kIndicator, 0x0090ff); // BGR: amber
+    m_editor->SendScintilla(QsciScintilla::SCI_INDICSETFORE, kIndicator, QColor(255, 144, 0));
     m_editor->SendScintilla(QsciScintilla::SCI_INDICSETALPHA, kIndicator, 70);
     m_editor->SendScintilla(QsciScintilla::SCI_INDICSETOUTLINEALPHA, kIndicator, 160);
     m_editor->SendScintilla(QsciScintilla::SCI_INDICSETUNDER, kIndicator, true);

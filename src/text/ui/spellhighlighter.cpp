@@ -5,6 +5,7 @@
 #include "text/ui/editorbytes.h"
 #include "text/ui/workermailbox.h"
 
+#include <QColor>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
@@ -64,7 +65,7 @@ SpellHighlighter::SpellHighlighter(QsciScintilla* editor)
 {
     m_editor->SendScintilla(QsciScintilla::SCI_INDICSETSTYLE, kIndicator,
                             QsciScintilla::INDIC_SQUIGGLEPIXMAP);
-    m_editor->SendScintilla(QsciScintilla::SCI_INDICSETFORE, kIndicator, 0x2020e0); // BGR: red
+    m_editor->SendScintilla(QsciScintilla::SCI_INDICSETFORE, kIndicator, QColor(Qt::red));
     m_editor->SendScintilla(QsciScintilla::SCI_INDICSETSTYLE, kPendingIndicator,
                             QsciScintilla::INDIC_HIDDEN);
     m_timer.setSingleShot(true);
