@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -101,6 +102,17 @@ struct Editor {
     }
 };
 
+// One key typed (a letter, then Backspace) and everything it sets off on the
+// user-interface thread, painting included; answers the nanoseconds taken.
+qint64 timedKeystroke(QsciScintilla& editor, int n)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(&editor, (n % 2) ? Qt::Key_Backspace : Qt::Key_X);
+    QCoreApplication::processEvents();
+    return clock.nsecsElapsed();
+}
+
 void BM_KeystrokeCheckedText(benchmark::State& state)
 {
     Editor e;
@@ -109,12 +121,25 @@ void BM_KeystrokeCheckedText(benchmark::State& state)
         return;
     }
     int n = 0;
-    for (auto _ : state) {
-        QTest::keyClick(&e.editor, (n++ % 2) ? Qt::Key_Backspace : Qt::Key_X);
-        QCoreApplication::processEvents();
-    }
+    qint64 slowest = 0;
+    for (auto _ : state)
+        slowest = std::max(slowest, timedKeystroke(e.editor, n++));
+    state.counters["slowest_ms"] = double(slowest) / 1e6;
 }
 BENCHMARK(BM_KeystrokeCheckedText)->Unit(benchmark::kMillisecond);
+
+// The same editor without spelling: what the keystroke costs anyway.
+void BM_KeystrokeSpellingOff(benchmark::State& state)
+{
+    Editor e;
+    e.spelling->setEnabled(false);
+    int n = 0;
+    qint64 slowest = 0;
+    for (auto _ : state)
+        slowest = std::max(slowest, timedKeystroke(e.editor, n++));
+    state.counters["slowest_ms"] = double(slowest) / 1e6;
+}
+BENCHMARK(BM_KeystrokeSpellingOff)->Unit(benchmark::kMillisecond);
 
 // Each keystroke meets the checking of the whole text under way: the batches
 // are handed out and their underlines applied between keystrokes.
@@ -126,6 +151,7 @@ void BM_KeystrokeWhileCheckingAll(benchmark::State& state)
         return;
     }
     int n = 0;
+    qint64 slowest = 0;
     for (auto _ : state) {
         if (e.spelling->isIdle()) {
             state.PauseTiming();
@@ -133,9 +159,9 @@ void BM_KeystrokeWhileCheckingAll(benchmark::State& state)
             e.spelling->setEnabled(true);
             state.ResumeTiming();
         }
-        QTest::keyClick(&e.editor, (n++ % 2) ? Qt::Key_Backspace : Qt::Key_X);
-        QCoreApplication::processEvents();
+        slowest = std::max(slowest, timedKeystroke(e.editor, n++));
     }
+    state.counters["slowest_ms"] = double(slowest) / 1e6;
 }
 BENCHMARK(BM_KeystrokeWhileCheckingAll)->Unit(benchmark::kMillisecond)->Iterations(400);
 
@@ -171,24 +197,31 @@ void BM_DoubtfulWords(benchmark::State& state)
     // Pages as poor scans give them: small print at low resolution, grain,
     // and blur.
     const Condition conditions[] = {
-        {"small print 100 dpi", 11, 0.02, 1.0, 100}, {"blurred 150 dpi", 14, 0.03, 1.9, 150},
-        {"noisy 150 dpi", 13, 0.10, 1.4, 150},       {"tiny print 72 dpi", 9, 0.01, 1.2, 72},
-        {"grainy small print", 10, 0.06, 1.5, 100},
+        {"small print 100 dpi", 13, 0.002, 1.0, 100}, {"blurred 150 dpi", 18, 0.003, 1.4, 150},
+        {"noisy 150 dpi", 16, 0.01, 1.0, 150},        {"tiny print 72 dpi", 11, 0.0, 1.0, 72},
+        {"grainy small print", 14, 0.004, 1.25, 100}, {"smudged small print", 13, 0.003, 1.3, 100},
     };
-    const std::vector<int> thresholds = {50, 60, 70, 75, 80, 85, 90, 95};
+    // Each condition twice: another grain and other line breaks.
+    const QStringList otherLines = proseLines(8);
+    std::vector<std::pair<Condition, quint32>> pages;
+    for (quint32 seed : {7u, 11u})
+        for (const Condition& c : conditions)
+            pages.emplace_back(c, seed);
+    const std::vector<int> thresholds = {50, 55, 60, 62, 64, 66, 68, 70, 75, 80};
     std::vector<int> caught(thresholds.size()), marked(thresholds.size());
     int words = 0, wrong = 0;
     for (auto _ : state) {
-        for (const Condition& c : conditions) {
+        for (const auto& [c, seed] : pages) {
             const QImage page =
-                scrivo::test::printedPage(lines, c.pixelSize * 60, c.pixelSize, c.noise, c.blur, 7);
+                scrivo::test::printedPage(seed == 7 ? lines : otherLines, c.pixelSize * 60,
+                                          c.pixelSize, c.noise, c.blur, seed);
             const auto read = scrivo::test::readWithTesseract(page, c.ppi, tessdata);
             const std::vector<bool> isWrong = scrivo::test::wrongWords(printed, read.words);
             int pageWrong = 0;
             for (std::size_t i = 0; i < read.words.size(); ++i) {
                 pageWrong += isWrong[i];
                 for (std::size_t t = 0; t < thresholds.size(); ++t) {
-                    const bool doubtful = read.words[i].confidence < float(thresholds[t]);
+                    const bool doubtful = scrivo::isDoubtful(read.words[i], float(thresholds[t]));
                     marked[t] += doubtful;
                     caught[t] += doubtful && isWrong[i];
                 }
@@ -197,6 +230,12 @@ void BM_DoubtfulWords(benchmark::State& state)
             wrong += pageWrong;
             std::fprintf(stderr, "%-22s words %4zu wrong %3d\n", c.name, read.words.size(),
                          pageWrong);
+            if (qEnvironmentVariableIsSet("DUMP")) {
+                for (std::size_t i = 0; i < read.words.size(); ++i)
+                    std::fprintf(stdout, "W\t%s\t%d\t%.2f\t%d\t%s\n", c.name, int(i),
+                                 read.words[i].confidence, int(isWrong[i]),
+                                 qPrintable(read.words[i].text));
+            }
         }
     }
     if (words == 0 || wrong == 0) {

@@ -259,7 +259,7 @@ protected:
                 {word(QStringLiteral("The"), 0, 0, 96), word(QStringLiteral("qu1ck"), 0, 4, 41),
                  word(QStringLiteral("brown"), 0, 10, 93), word(QStringLiteral("jumps"), 1, 0, 55),
                  word(QStringLiteral("över"), 1, 6, 62), word(QStringLiteral("missing"), 1, 0, 10)},
-                m_picture, 0, kDoubtfulConfidence),
+                m_picture, 0, 80.0f),
             3);
     }
     QStringList marked() { return indicated(m_editor, DoubtfulMarks::kIndicator); }
@@ -335,6 +335,24 @@ TEST_F(DoubtfulMarksTest, PreviewShowsThePictureAroundTheWord)
     EXPECT_LT(preview.geometry().bottom(), 280);
     preview.showWord(m_picture, QRect(900, 900, 5, 5), QRect(100, 50, 60, 14));
     EXPECT_FALSE(preview.isVisibleTo(&host));
+}
+
+TEST(DoubtfulWords, LowConfidenceOrAnImplausibleShape)
+{
+    struct Case {
+        const char* text;
+        float confidence;
+        bool doubtful;
+    };
+    for (const Case& c :
+         {Case{"harbour", 95, false}, Case{"harbour", kDoubtfulConfidence - 1, true},
+          Case{"don't", 95, false}, Case{"well-known", 95, false}, Case{"“quoted”,", 95, false},
+          Case{"1987.", 95, false}, Case{"3.14", 95, false}, Case{"to.think", 95, true},
+          Case{"l0ng", 95, true}, Case{"B52", 95, true}, Case{".", 95, true}, Case{"~;", 95, true},
+          Case{"  ", 5, false}, Case{"", 5, false}}) {
+        const RecognisedWord word{QString::fromUtf8(c.text), QRect(), c.confidence, 0, 0};
+        EXPECT_EQ(isDoubtful(word), c.doubtful) << c.text << " " << c.confidence;
+    }
 }
 
 TEST(DoubtfulWords, PreviewAreaStaysInsideThePicture)

@@ -9,13 +9,21 @@
 namespace scrivo
 {
 
-// Words the engine read with a confidence below this are marked as doubtful.
-// Measured with bench_doubtful_words on printed pages made hard to read (low
-// resolution, noise, small print): see docs/platform.md for the figures.
-inline constexpr float kDoubtfulConfidence = 80.0f;
+// Words the engine read with a confidence below this are doubtful. Chosen
+// with bench_proofreading (BM_DoubtfulWords) on pages printed small at 72 to
+// 150 dpi with grain and blur: see docs/platform.md for the figures.
+inline constexpr float kDoubtfulConfidence = 60.0f;
 
-// The indexes of the words under threshold, in order. Words without text
-// (the engine's empty boxes) are never doubtful.
+// True when the engine's word cannot be a word as read, whatever its
+// confidence: nothing but punctuation (specks read as marks), punctuation
+// between two letters ("to.think"), or letters and digits mixed ("l0ng").
+bool hasImplausibleShape(const QString& word);
+
+// Doubtful: a confidence under threshold or an implausible shape. Words
+// without text (the engine's empty boxes) never are.
+bool isDoubtful(const RecognisedWord& word, float threshold = kDoubtfulConfidence);
+
+// The indexes of the doubtful words, in order.
 std::vector<std::size_t> doubtfulWordIndexes(const std::vector<RecognisedWord>& words,
                                              float threshold = kDoubtfulConfidence);
 

@@ -29,7 +29,7 @@ QSet<QString> parsePersonalWords(const QByteArray& content)
 QSet<QString> readPersonalWords(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
     return parsePersonalWords(file.readAll());
 }
