@@ -8,7 +8,9 @@
 // resolution, noise): for confidence thresholds from 50 to 95, the share of
 // wrong words the marking catches ("caught_pct_<t>") and the share of all
 // words it marks ("marked_pct_<t>"). Words are read by libtesseract with the
-// shipped English model and matched to the printed words.
+// shipped English model and matched to the printed words. With DUMP=1 in
+// the environment every word read is printed (condition, index, confidence,
+// wrong, text), for trying other rules on the same words.
 
 #include "tesseractwords.h"
 #include "text/core/doubtfulwords.h"
