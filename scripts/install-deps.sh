@@ -24,6 +24,9 @@ PACKAGES=(
   poppler-utils libpoppler-qt6-dev qpdf libzip-dev
   # the searchable PDF keeps the user's own PDF and adds its text with libqpdf
   libqpdf-dev
+  # spelling in the editor: Hunspell and the dictionaries of the languages
+  # the tests and the shipped interface use
+  libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es
   # network
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   # scanner

@@ -23,6 +23,8 @@ inline const QString kInitialDir = QStringLiteral("InitialDir");
 inline const QString kPdfDpi = QStringLiteral("PdfDpi");
 inline const QString kParallelBatch = QStringLiteral("ParallelBatch");
 inline const QString kCleanUpPages = QStringLiteral("CleanUpPagesAutomatically");
+// Spelling in the editor: on unless "OFF".
+inline const QString kCheckSpelling = QStringLiteral("CheckSpelling");
 
 inline const QString kOn = QStringLiteral("ON");
 inline const QString kOff = QStringLiteral("OFF");

@@ -216,11 +216,16 @@ private:
     void createEditor();
     void createMenus();
     void createFileMenu();
+    void createEditMenu();
     void createImageMenu();
     void createSettingsMenu();
     void createHelpMenu();
     void createPopupMenus();
     void createLanguageMenu();
+    // Proofreading: the dictionaries follow the recognition language.
+    void setUpSpelling();
+    void updateSpellingLanguages();
+    void tellMissingDictionaries(const QStringList& packages);
     void createPdfMenu(QMenu* settingsMenu);
     void connectSaveCommands(const QList<QAction*>& popupItems, const QList<QAction*>& fileItems);
     void connectSearchCommand(QAction* search);
@@ -378,6 +383,10 @@ private:
     QAction* CleanUpPagesAutomatically1 = nullptr;
     QAction* ShowErrorDetails1 = nullptr;
     QAction* UseAllProcessorCores1 = nullptr;
+    QAction* CheckSpelling1 = nullptr;
+    QAction* NextDoubtfulWord1 = nullptr;
+    // Dictionary packages the status bar has already recommended.
+    QStringList m_toldDictionaryPackages;
     QAction* PDFium1 = nullptr;
     QAction* Xpdf1 = nullptr;
     QList<QAction*> m_pdfDpiItems;

@@ -5,15 +5,20 @@
 // computer's Tesseract, or from the maker's server in the background.
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
+#include "app/ui/memoeditor.h"
 #include "app/ui/screencursor.h"
 #include "common/core/makerserver.h"
 #include "common/core/translation.h"
 #include "langdata/core/downloaderthread.h"
 #include "langdata/core/languagefiles.h"
 #include "langdata/core/systemtraineddata.h"
+#include "ocr/core/catalogue.h"
+#include "text/ui/spellhighlighter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -161,6 +166,28 @@ void TAppForm::createLanguageMenu()
     more->setObjectName(QStringLiteral("More1"));
     PopupMenuLang->addMenu(more);
     addLanguages(this, more, moreLanguages());
+
+    // Spelling follows the recognition language. The list is refilled with
+    // the drop-down's signals blocked, so its model tells of a refill; the
+    // selection is made after the rows, hence the queued update.
+    connect(ComboBox1, &QComboBox::activated, this, &TAppForm::updateSpellingLanguages);
+    connect(ComboBox1->model(), &QAbstractItemModel::rowsInserted, this,
+            &TAppForm::updateSpellingLanguages, Qt::QueuedConnection);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TAppForm::updateSpellingLanguages);
+}
+
+// With Multilingual every installed language is read, so a word is right
+// when any of their dictionaries knows it.
+void TAppForm::updateSpellingLanguages()
+{
+    const QStringList& installed = m_catalogue->InstalledLanguages();
+    const int selected = ComboBox1->currentIndex();
+    QStringList languages;
+    if (CheckBox1->isChecked())
+        languages = installed;
+    else if (selected >= 0 && selected < installed.size())
+        languages << installed.at(selected);
+    Memo1->spelling().setLanguages(languages);
 }
 
 void TAppForm::setSystemTrainedDataFolders(const QStringList& folders)

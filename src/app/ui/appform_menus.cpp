@@ -5,6 +5,9 @@
 #include "app/ui/themeicons.h"
 #include "common/core/translation.h"
 #include "image/ui/imageview.h"
+#include "text/core/personalwords.h"
+#include "text/core/spellinglanguages.h"
+#include "text/ui/spellhighlighter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -52,6 +55,7 @@ QAction* TAppForm::addItem(QMenu* menu, const QString& name, const QString& capt
 void TAppForm::createMenus()
 {
     createFileMenu();
+    createEditMenu();
     createImageMenu();
     createSettingsMenu();
     createHelpMenu();
@@ -87,6 +91,22 @@ void TAppForm::createFileMenu()
     connect(addItem(menu, QStringLiteral("Exit1"), TranslateText(QStringLiteral("Exit")),
                     QStringLiteral("exit")),
             &QAction::triggered, this, &TAppForm::Exit1Click);
+}
+
+void TAppForm::createEditMenu()
+{
+    QMenu* menu = namedMenu(this, QStringLiteral("Edit1"), TranslateText(QStringLiteral("Edit")));
+    menuBar()->addMenu(menu);
+    // One item for the Edit menu and the editor's popup menu, so F8 has a
+    // single owner.
+    NextDoubtfulWord1 = addItem(menu, QStringLiteral("NextDoubtfulWord1"),
+                                TranslateText(QStringLiteral("Next Doubtful Word")));
+    NextDoubtfulWord1->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(NextDoubtfulWord1, &QAction::triggered, this, [this] {
+        if (!Memo1->nextDoubtfulWord())
+            setStatusText(TranslateText(QStringLiteral("No doubtful words are marked.")));
+    });
+    connect(Memo1, &MemoEditor::doubtfulWordShown, Image1, &ImageView::setMarkedBox);
 }
 
 void TAppForm::createImageMenu()
@@ -172,6 +192,16 @@ void TAppForm::createSettingsMenu()
     UseAllProcessorCores1->setCheckable(true);
     connect(UseAllProcessorCores1, &QAction::triggered, this,
             &TAppForm::UseAllProcessorCores1Click);
+    CheckSpelling1 = addItem(menu, QStringLiteral("CheckSpelling1"),
+                             TranslateText(QStringLiteral("Check Spelling")));
+    CheckSpelling1->setCheckable(true);
+    CheckSpelling1->setChecked(
+        settings::isNotOff(m_context->settingsValue(settings::kCheckSpelling)));
+    Memo1->spelling().setEnabled(CheckSpelling1->isChecked());
+    connect(CheckSpelling1, &QAction::triggered, this, [this](bool checked) {
+        Memo1->spelling().setEnabled(checked);
+        m_context->setSettingsValue(settings::kCheckSpelling, settings::onOff(checked));
+    });
     menu->addSeparator();
 
     createPdfMenu(menu);
@@ -313,9 +343,12 @@ void TAppForm::createPopupMenus()
                     TranslateText(QStringLiteral("Select All"))),
             &QAction::triggered, this, &TAppForm::SelectAll1Click);
     PopupMenu1->addSeparator();
+    PopupMenu1->addAction(NextDoubtfulWord1);
+    PopupMenu1->addSeparator();
     addSearchablePdfItem(PopupMenu1, QStringLiteral("SaveasSearchablePDF3"), nullptr);
     connectSearchCommand(search);
     Memo1->setContextMenu(PopupMenu1);
+    setUpSpelling();
 
     PopupMenuImage = namedMenu(this, QStringLiteral("PopupMenuImage"), QString());
     connect(addItem(PopupMenuImage, QStringLiteral("SaveImage1"),
@@ -323,6 +356,33 @@ void TAppForm::createPopupMenus()
             &QAction::triggered, this, &TAppForm::SaveImage1Click);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](QPoint position) { PopupMenuImage->popup(Image1->mapToGlobal(position)); });
+}
+
+// Dictionaries come from the data folder's "dictionaries" folder first, so a
+// portable copy can carry its own; the personal word list lives beside the
+// settings.
+void TAppForm::setUpSpelling()
+{
+    SpellHighlighter& spelling = Memo1->spelling();
+    spelling.configure(dictionaryFolders(m_context->dataFolder),
+                       personalWordsPath(m_context->dataFolder));
+    connect(&spelling, &SpellHighlighter::dictionaryMissing, this,
+            &TAppForm::tellMissingDictionaries);
+}
+
+void TAppForm::tellMissingDictionaries(const QStringList& packages)
+{
+    QStringList untold;
+    for (const QString& package : packages) {
+        if (!m_toldDictionaryPackages.contains(package))
+            untold << package;
+    }
+    if (untold.isEmpty())
+        return;
+    m_toldDictionaryPackages << untold;
+    setStatusText(FormatText(
+        TranslateText(QStringLiteral("No spelling dictionary for this language: install %s")),
+        {untold.join(QStringLiteral(", "))}));
 }
 
 void TAppForm::createDialogs()

@@ -1,6 +1,10 @@
 #include "app/ui/memoeditor.h"
 
 #include "image/core/imageloading.h"
+#include "text/ui/doubtfulmarks.h"
+#include "text/ui/spellhighlighter.h"
+#include "text/ui/spellingmenu.h"
+#include "text/ui/wordpreview.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -8,11 +12,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 
 namespace scrivo
 {
 
-MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent)
+MemoEditor::MemoEditor(QWidget* parent)
+    : QsciScintilla(parent), m_spelling(new SpellHighlighter(this)),
+      m_doubtful(new DoubtfulMarks(this)), m_preview(new WordPreview(viewport()))
 {
     // "Courier New" resolves through fontconfig to its metric twin.
     const QFont font(QStringLiteral("Courier New"), 10);
@@ -31,6 +38,69 @@ MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent)
     setIndentationsUseTabs(false);
     SendScintilla(SCI_SETRECTANGULARSELECTIONMODIFIER, SCMOD_ALT);
     SendScintilla(SCI_SETMULTIPLESELECTION, false);
+    // The preview belongs to the word at the caret; scrolling moves the word
+    // away from it.
+    connect(this, &QsciScintilla::cursorPositionChanged, this,
+            [this](int line, int) { hidePreviewOffLine(line); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_preview, &QWidget::hide);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_preview, &QWidget::hide);
+}
+
+MemoEditor::~MemoEditor()
+{
+    // The parts watch the editor's changes; the editor's own teardown is none
+    // of theirs.
+    disconnect(this, nullptr, m_spelling, nullptr);
+    disconnect(this, nullptr, m_doubtful, nullptr);
+}
+
+void MemoEditor::setContextMenu(QMenu* menu)
+{
+    m_contextMenu = menu;
+    delete m_spellingMenu;
+    m_spellingMenu = menu ? new SpellingMenu(this, *m_spelling, menu) : nullptr;
+}
+
+int MemoEditor::markDoubtfulWords(const std::vector<RecognisedWord>& words, const QImage& picture,
+                                  int firstLine, float threshold)
+{
+    m_preview->hide();
+    return m_doubtful->mark(words, picture, firstLine, threshold);
+}
+
+bool MemoEditor::nextDoubtfulWord()
+{
+    const std::optional<DoubtfulWord> word = m_doubtful->next();
+    if (!word)
+        return false;
+    showPreview(*word);
+    emit doubtfulWordShown(word->word.box);
+    return true;
+}
+
+void MemoEditor::clearDoubtfulWords()
+{
+    m_preview->hide();
+    m_doubtful->clear();
+}
+
+void MemoEditor::showPreview(const DoubtfulWord& word)
+{
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, start);
+    const int x = int(SendScintilla(SCI_POINTXFROMPOSITION, 0, start));
+    const int y = int(SendScintilla(SCI_POINTYFROMPOSITION, 0, start));
+    const int right = int(SendScintilla(SCI_POINTXFROMPOSITION, 0, end));
+    const int height = int(SendScintilla(SCI_TEXTHEIGHT, line));
+    m_previewLine = int(line);
+    m_preview->showWord(word.picture, word.word.box, QRect(x, y, std::max(1, right - x), height));
+}
+
+void MemoEditor::hidePreviewOffLine(int line)
+{
+    if (line != m_previewLine)
+        m_preview->hide();
 }
 
 void MemoEditor::replaceText(const QString& text)
@@ -43,6 +113,9 @@ void MemoEditor::replaceText(const QString& text)
     SendScintilla(SCI_SETTEXT, text.toUtf8().constData());
     SendScintilla(SCI_ENDUNDOACTION);
     setReadOnly(readOnly);
+    m_preview->hide();
+    m_doubtful->clear();
+    m_spelling->textReplaced();
     setCursorPosition(0, 0);
     ensureLineVisible(0);
 }
@@ -103,8 +176,18 @@ void MemoEditor::moveToLineStart(bool extendSelection)
 
 void MemoEditor::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_contextMenu)
-        m_contextMenu->popup(event->globalPos());
+    if (!m_contextMenu) {
+        event->accept();
+        return;
+    }
+    // The word under the pointer, or at the caret when the menu key opened it.
+    const QPoint point = viewport()->mapFromGlobal(event->globalPos());
+    const long position = event->reason() == QContextMenuEvent::Mouse
+                              ? SendScintilla(SCI_POSITIONFROMPOINTCLOSE, point.x(), point.y())
+                              : SendScintilla(SCI_GETCURRENTPOS);
+    if (m_spellingMenu)
+        m_spellingMenu->prepare(position);
+    m_contextMenu->popup(event->globalPos());
     event->accept();
 }
 

@@ -1,27 +1,60 @@
 #pragma once
 
+#include "ocr/core/recognisedpage.h"
+#include "text/core/doubtfulwords.h"
+
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <Qsci/qsciscintilla.h>
+#include <vector>
 
 class QMenu;
 
 namespace scrivo
 {
 
+class DoubtfulMarks;
+struct DoubtfulWord;
+class SpellHighlighter;
+class SpellingMenu;
+class WordPreview;
+
 // The plain-text editor of the recognised text: no margins, no wrapping, no
 // folding; Tab moves the focus; a new line keeps the indentation above;
 // dragged text is moved; Alt-drag selects a column; Home goes to column 0;
 // End goes to the end of the line's text before the end of the line;
 // Backspace in leading white space unindents. Files dropped on it are not
-// text: they are handed on as filesDropped.
+// text: they are handed on as filesDropped. Misspelt words are underlined
+// (spelling()); the engine's doubtful words have a mark of their own, and
+// nextDoubtfulWord walks through them with the picture beside the word.
 class MemoEditor : public QsciScintilla
 {
     Q_OBJECT
 public:
     explicit MemoEditor(QWidget* parent = nullptr);
+    ~MemoEditor() override;
 
-    void setContextMenu(QMenu* menu) { m_contextMenu = menu; }
+    // The popup menu; the spelling items are put at its top.
+    void setContextMenu(QMenu* menu);
+
+    SpellHighlighter& spelling() { return *m_spelling; }
+    DoubtfulMarks& doubtfulMarks() { return *m_doubtful; }
+    WordPreview& wordPreview() { return *m_preview; }
+
+    // A run's words have landed (after its text): marks those the engine
+    // read with a confidence under threshold. firstLine is the editor line
+    // the run's text starts at (a batch adds page after page); picture is
+    // the picture the words' boxes are in. Marks of earlier pages stay;
+    // replaceText and clearDoubtfulWords remove them. Returns how many words
+    // were marked.
+    int markDoubtfulWords(const std::vector<RecognisedWord>& words, const QImage& picture,
+                          int firstLine = 0, float threshold = kDoubtfulConfidence);
+    // Selects the next doubtful word after the selection (after the last, the
+    // first) and shows the picture around it beside it; false when none is
+    // marked.
+    bool nextDoubtfulWord();
+    void clearDoubtfulWords();
 
     // Replaces the whole text as one edit that Ctrl+Z takes back, and puts
     // the caret on the first line.
@@ -30,6 +63,8 @@ public:
 signals:
     // Local files dropped on the editor, as the drop named them.
     void filesDropped(const QList<QUrl>& urls);
+    // nextDoubtfulWord selected a word; box: its place on the picture.
+    void doubtfulWordShown(const QRect& box);
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -42,8 +77,15 @@ protected:
 private:
     void moveToLineTextEnd(bool extendSelection);
     void moveToLineStart(bool extendSelection);
+    void showPreview(const DoubtfulWord& word);
+    void hidePreviewOffLine(int line);
 
     QMenu* m_contextMenu = nullptr;
+    SpellHighlighter* m_spelling;
+    DoubtfulMarks* m_doubtful;
+    WordPreview* m_preview;
+    QPointer<SpellingMenu> m_spellingMenu;
+    int m_previewLine = -1;
 };
 
 } // namespace scrivo

@@ -17,12 +17,20 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent)
 void ImageView::setPicture(const QImage& picture)
 {
     m_picture = picture;
+    m_markedBox = QRect();
     update();
 }
 
 void ImageView::clearPicture()
 {
     m_picture = QImage();
+    m_markedBox = QRect();
+    update();
+}
+
+void ImageView::setMarkedBox(const QRect& box)
+{
+    m_markedBox = box;
     update();
 }
 
@@ -37,7 +45,14 @@ void ImageView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(drawnRect(), m_picture);
+    const QRect drawn = drawnRect();
+    painter.drawImage(drawn, m_picture);
+    if (m_markedBox.isEmpty())
+        return;
+    const double scale = double(drawn.width()) / m_picture.width();
+    const QRectF box(QPointF(m_markedBox.topLeft()) * scale, QSizeF(m_markedBox.size()) * scale);
+    painter.setPen(QPen(QColor(255, 144, 0), 2));
+    painter.drawRect(box.adjusted(-2, -2, 2, 2));
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event)

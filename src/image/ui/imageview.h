@@ -25,6 +25,11 @@ public:
     // The rectangle the picture is drawn in, in view pixels.
     QRect drawnRect() const;
 
+    // Outlines a box of the picture (in picture pixels), such as the word the
+    // editor stands on; an empty box outlines nothing. A new picture drops it.
+    void setMarkedBox(const QRect& box);
+    const QRect& markedBox() const { return m_markedBox; }
+
 signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseMoved(Qt::KeyboardModifiers modifiers, QPoint position);
@@ -38,6 +43,7 @@ protected:
 
 private:
     QImage m_picture;
+    QRect m_markedBox;
 };
 
 // The selection frame laid over the image view: a bevelled, see-through

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ocr/core/recognisedpage.h"
+
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+namespace scrivo
+{
+
+// Words the engine read with a confidence below this are doubtful. Chosen
+// with bench_proofreading (BM_DoubtfulWords) on pages printed small at 72 to
+// 150 dpi with grain and blur: see docs/platform.md for the figures.
+inline constexpr float kDoubtfulConfidence = 60.0f;
+
+// True when the engine's word cannot be a word as read, whatever its
+// confidence: nothing but punctuation (specks read as marks), punctuation
+// between two letters ("to.think"), or letters and digits mixed ("l0ng").
+bool hasImplausibleShape(const QString& word);
+
+// Doubtful: a confidence under threshold or an implausible shape. Words
+// without text (the engine's empty boxes) never are.
+bool isDoubtful(const RecognisedWord& word, float threshold = kDoubtfulConfidence);
+
+// The indexes of the doubtful words, in order.
+std::vector<std::size_t> doubtfulWordIndexes(const std::vector<RecognisedWord>& words,
+                                             float threshold = kDoubtfulConfidence);
+
+// The part of the picture a preview of box shows: the box with room around
+// it (a line above and below, a few letters either side) so the word can be
+// read in its context, kept inside the picture. Empty when the box lies
+// outside the picture.
+QRect previewArea(const QRect& box, const QSize& pictureSize);
+
+} // namespace scrivo

@@ -1,0 +1,137 @@
+#include "text/core/spellinglanguages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+
+namespace scrivo
+{
+namespace
+{
+
+struct LanguageRow {
+    const char* name;
+    const char* code;
+    const char* package;
+};
+
+// The catalogue's language names (the trained-data files' English names) and
+// the dictionaries Debian ships for them.
+constexpr std::array kLanguages{
+    LanguageRow{"Arabic", "ar", "hunspell-ar"},
+    LanguageRow{"Bengali", "bn_BD", "hunspell-bn"},
+    LanguageRow{"Bulgarian", "bg_BG", "hunspell-bg"},
+    LanguageRow{"Croatian", "hr_HR", "hunspell-hr"},
+    LanguageRow{"Czech", "cs_CZ", "hunspell-cs"},
+    LanguageRow{"Danish", "da_DK", "hunspell-da"},
+    LanguageRow{"Dutch", "nl", "hunspell-nl"},
+    LanguageRow{"English", "en_US", "hunspell-en-us"},
+    LanguageRow{"Faroese", "fo_FO", "myspell-fo"},
+    LanguageRow{"French", "fr_FR", "hunspell-fr"},
+    LanguageRow{"German", "de_DE", "hunspell-de-de"},
+    LanguageRow{"Greek", "el_GR", "hunspell-el"},
+    LanguageRow{"Hebrew", "he_IL", "hunspell-he"},
+    LanguageRow{"Hindi", "hi_IN", "hunspell-hi"},
+    LanguageRow{"Hungarian", "hu_HU", "hunspell-hu"},
+    LanguageRow{"Italian", "it_IT", "hunspell-it"},
+    LanguageRow{"Korean", "ko_KR", "hunspell-ko"},
+    LanguageRow{"Lao", "lo_LA", "hunspell-lo"},
+    LanguageRow{"Latvian", "lv_LV", "hunspell-lv"},
+    LanguageRow{"Norwegian", "nb_NO", "hunspell-no"},
+    LanguageRow{"Polish", "pl_PL", "hunspell-pl"},
+    LanguageRow{"Portuguese", "pt_PT", "hunspell-pt-pt"},
+    LanguageRow{"Romanian", "ro_RO", "hunspell-ro"},
+    LanguageRow{"Russian", "ru_RU", "hunspell-ru"},
+    LanguageRow{"Serbian", "sr_RS", "hunspell-sr"},
+    LanguageRow{"Slovak", "sk_SK", "hunspell-sk"},
+    LanguageRow{"Slovenian", "sl_SI", "hunspell-sl"},
+    LanguageRow{"Spanish", "es_ES", "hunspell-es"},
+    LanguageRow{"Swedish", "sv_SE", "hunspell-sv"},
+    LanguageRow{"Telugu", "te_IN", "hunspell-te"},
+    LanguageRow{"Thai", "th_TH", "hunspell-th"},
+    LanguageRow{"Turkish", "tr_TR", "hunspell-tr"},
+    LanguageRow{"Ukrainian", "uk_UA", "hunspell-uk"},
+    LanguageRow{"Vietnamese", "vi_VN", "hunspell-vi"},
+};
+
+bool hasPair(const QString& folder, const QString& code)
+{
+    return QFileInfo(folder + u'/' + code + u".aff").isFile() &&
+           QFileInfo(folder + u'/' + code + u".dic").isFile();
+}
+
+DictionaryFiles pairIn(const QString& folder, const QString& code)
+{
+    return {code, folder + u'/' + code + u".aff", folder + u'/' + code + u".dic"};
+}
+
+// Another region of the same language, or the language alone: "de_AT" or
+// "de" for "de_DE". Sorted so that the choice is the same on every machine.
+std::optional<DictionaryFiles> relatedPair(const QString& folder, const QString& code)
+{
+    const QString language = code.section(u'_', 0, 0);
+    if (hasPair(folder, language))
+        return pairIn(folder, language);
+    const QStringList affixes =
+        QDir(folder).entryList({language + u"_*.aff"}, QDir::Files, QDir::Name);
+    for (const QString& aff : affixes) {
+        const QString related = aff.chopped(4);
+        if (hasPair(folder, related))
+            return pairIn(folder, related);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+SpellingLanguage spellingLanguageFor(const QString& languageName)
+{
+    for (const LanguageRow& row : kLanguages) {
+        if (languageName == QLatin1String(row.name))
+            return {QLatin1String(row.code), QLatin1String(row.package)};
+    }
+    return {};
+}
+
+QStringList dictionaryFolders(const QString& dataFolder)
+{
+    return {dataFolder + QStringLiteral("dictionaries"), QStringLiteral("/usr/share/hunspell")};
+}
+
+std::optional<DictionaryFiles> findDictionary(const QString& code, const QStringList& folders)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    for (const QString& folder : folders) {
+        if (hasPair(folder, code))
+            return pairIn(folder, code);
+    }
+    for (const QString& folder : folders) {
+        if (auto related = relatedPair(folder, code))
+            return related;
+    }
+    return std::nullopt;
+}
+
+std::vector<DictionaryFiles> dictionariesFor(const QStringList& languageNames,
+                                             const QStringList& folders,
+                                             QStringList* missingPackages)
+{
+    std::vector<DictionaryFiles> found;
+    for (const QString& name : languageNames) {
+        const SpellingLanguage language = spellingLanguageFor(name);
+        if (language.dictionaryCode.isEmpty())
+            continue;
+        const auto files = findDictionary(language.dictionaryCode, folders);
+        if (!files) {
+            if (missingPackages && !missingPackages->contains(language.package))
+                missingPackages->append(language.package);
+            continue;
+        }
+        if (std::find(found.begin(), found.end(), *files) == found.end())
+            found.push_back(*files);
+    }
+    return found;
+}
+
+} // namespace scrivo

@@ -1,0 +1,162 @@
+// Proofreading in the main window: the "Check Spelling" setting, the
+// dictionary following the recognition language, and F8 through the
+// engine's doubtful words with the picture beside them.
+#include "app/ui/memoeditor.h"
+#include "text/ui/doubtfulmarks.h"
+#include "text/ui/spellhighlighter.h"
+#include "text/ui/wordpreview.h"
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+
+namespace scrivo::test
+{
+namespace
+{
+
+class ProofreadingTest : public WindowTest
+{
+protected:
+    MemoEditor* memo() const { return child<MemoEditor>(QStringLiteral("Memo1")); }
+
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        QDeadlineTimer deadline(30000);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+
+    void addLanguage(const QString& name)
+    {
+        const QString tessdata = exeDir() + QStringLiteral("/tesseract/tessdata/");
+        ASSERT_TRUE(
+            QFile::link(QFile::symLinkTarget(tessdata + QStringLiteral("English.traineddata")),
+                        tessdata + name + QStringLiteral(".traineddata")));
+        window->refreshLanguageList();
+    }
+
+    static RecognisedWord word(const QString& text, int line, int column, float confidence)
+    {
+        return RecognisedWord{text,
+                              QRect(20 + column * 12, 20 + line * 30, int(text.size()) * 12, 20),
+                              confidence, line, column};
+    }
+};
+
+TEST_F(ProofreadingTest, CheckSpellingIsOnByDefaultAndStored)
+{
+    QAction* item = action(QStringLiteral("CheckSpelling1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(memo()->spelling().isEnabled());
+    item->trigger();
+    EXPECT_FALSE(memo()->spelling().isEnabled());
+    EXPECT_EQ(setting(QStringLiteral("CheckSpelling")), QStringLiteral("OFF"));
+    createWindow();
+    EXPECT_FALSE(action(QStringLiteral("CheckSpelling1"))->isChecked());
+    EXPECT_FALSE(memo()->spelling().isEnabled());
+}
+
+TEST_F(ProofreadingTest, DictionaryFollowsTheRecognitionLanguage)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/hunspell/de_DE.dic")))
+        GTEST_SKIP() << "hunspell-de-de is not installed";
+    ASSERT_TRUE(waitFor([this] {
+        return memo()->spelling().dictionaryCodes() == QStringList{QStringLiteral("en_US")};
+    }));
+    addLanguage(QStringLiteral("German"));
+    auto* languages = child<QComboBox>(QStringLiteral("ComboBox1"));
+    const int german = languages->findText(QStringLiteral("German"));
+    ASSERT_GE(german, 0);
+    languages->setCurrentIndex(german);
+    emit languages->activated(german);
+    EXPECT_TRUE(waitFor([this] {
+        return memo()->spelling().dictionaryCodes() == QStringList{QStringLiteral("de_DE")};
+    }));
+    child<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+    EXPECT_TRUE(waitFor([this] {
+        return memo()->spelling().dictionaryCodes() ==
+               (QStringList{QStringLiteral("en_US"), QStringLiteral("de_DE")});
+    }));
+}
+
+TEST_F(ProofreadingTest, StatusBarNamesTheMissingDictionaryOnce)
+{
+    if (QFile::exists(QStringLiteral("/usr/share/hunspell/it_IT.dic")))
+        GTEST_SKIP() << "hunspell-it is installed here";
+    addLanguage(QStringLiteral("Italian"));
+    auto* languages = child<QComboBox>(QStringLiteral("ComboBox1"));
+    const int italian = languages->findText(QStringLiteral("Italian"));
+    ASSERT_GE(italian, 0);
+    languages->setCurrentIndex(italian);
+    emit languages->activated(italian);
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("hunspell-it")));
+    emit languages->activated(0);
+    QCoreApplication::processEvents();
+    window->Clear1Click();
+    emit languages->activated(italian);
+    EXPECT_FALSE(window->statusText().contains(QStringLiteral("hunspell-it")));
+    EXPECT_TRUE(memo()->spelling().dictionaryCodes().isEmpty());
+}
+
+TEST_F(ProofreadingTest, F8WalksThroughDoubtfulWordsWithThePictureBeside)
+{
+    QImage picture(600, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    view()->setPicture(picture);
+    memo()->replaceText(QStringLiteral("Tbe first line\nand a seoond one\n"));
+    EXPECT_EQ(memo()->markDoubtfulWords({word(QStringLiteral("Tbe"), 0, 0, 35),
+                                         word(QStringLiteral("first"), 0, 4, 96),
+                                         word(QStringLiteral("seoond"), 1, 6, 58)},
+                                        picture),
+              2);
+    QAction* next = action(QStringLiteral("NextDoubtfulWord1"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_TRUE(child<QMenu>(QStringLiteral("Edit1"))->actions().contains(next));
+    EXPECT_TRUE(child<QMenu>(QStringLiteral("PopupMenu1"))->actions().contains(next));
+
+    pages()->setCurrentIndex(1);
+    next->trigger();
+    EXPECT_EQ(memo()->selectedText(), QStringLiteral("Tbe"));
+    EXPECT_TRUE(memo()->wordPreview().isVisibleTo(memo()));
+    EXPECT_EQ(view()->markedBox(), QRect(20, 20, 36, 20));
+    next->trigger();
+    EXPECT_EQ(memo()->selectedText(), QStringLiteral("seoond"));
+    EXPECT_EQ(view()->markedBox(), QRect(92, 50, 72, 20));
+    next->trigger();
+    EXPECT_EQ(memo()->selectedText(), QStringLiteral("Tbe"));
+
+    // Correcting the word takes its mark; the walk goes on with the rest.
+    memo()->replaceSelectedText(QStringLiteral("The"));
+    EXPECT_EQ(memo()->doubtfulMarks().count(), 1);
+    next->trigger();
+    EXPECT_EQ(memo()->selectedText(), QStringLiteral("seoond"));
+
+    memo()->replaceText(QStringLiteral("new text"));
+    next->trigger();
+    EXPECT_EQ(window->statusText(), QStringLiteral("No doubtful words are marked."));
+}
+
+TEST_F(ProofreadingTest, PopupMenuHoldsTheSpellingItemsFirst)
+{
+    auto* popup = child<QMenu>(QStringLiteral("PopupMenu1"));
+    const QList<QAction*> items = popup->actions();
+    ASSERT_GE(items.size(), 11);
+    EXPECT_EQ(items[0]->objectName(), QStringLiteral("SpellingSuggestion1"));
+    EXPECT_NE(popup->findChild<QAction*>(QStringLiteral("AddToDictionary1")), nullptr);
+    EXPECT_NE(popup->findChild<QAction*>(QStringLiteral("IgnoreAll1")), nullptr);
+}
+
+} // namespace
+} // namespace scrivo::test
