@@ -21,7 +21,7 @@ PACKAGES=(
   tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr-deu tesseract-ocr-fra
   # PDF tools (the external page engine; tests extract text from exported
   # PDFs and encrypt fixtures), documents
-  poppler-utils libpoppler-qt6-dev qpdf libzip-dev
+  poppler-utils libpoppler-qt6-dev qpdf libqpdf-dev libzip-dev
   # network
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   # scanner
