@@ -5,6 +5,7 @@
 #include "ocrtestdata.h"
 
 #include <QFile>
+#include <atomic>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +42,7 @@ struct Record {
                              if (result.outcome == PageResult::Outcome::Read) {
                                  read << result.index;
                                  texts << result.text.simplified();
-                                 layouts << result.layout;
+                                 layouts.push_back(result.layout);
                              } else if (result.outcome == PageResult::Outcome::Failed) {
                                  skipped << QString::number(result.index) + u':' + result.reason;
                              } else {
@@ -110,7 +111,21 @@ TEST_F(PagePipelineTest, PagesComeInQueueOrderWhateverOrderTheyEndIn)
     addPage({QStringLiteral("Second page")});
     addPage({QStringLiteral("Third page")});
     addPage({QStringLiteral("Fourth page")});
-    auto pages = pipeline(english(2));
+    // Pages on an engine at once: from the step before reading to the one
+    // after.
+    std::atomic<int> busy{0};
+    std::atomic<int> mostBusy{0};
+    PipelineSettings settings = english(2);
+    settings.prepare = [&](const QImage& picture, int ppi, int) {
+        const int now = ++busy;
+        int most = mostBusy;
+        while (now > most && !mostBusy.compare_exchange_weak(most, now)) {
+        }
+        return PreparedPage{picture, ppi, {}};
+    };
+    settings.afterRecognition = [&](TTesseractOCR4&, const QImage&, int, int) { --busy; };
+    settings.afterRecognitionInQueueOrder = false;
+    auto pages = pipeline(settings);
     Record record(*pages);
     pages->start();
     ASSERT_TRUE(record.waitForFinish());
@@ -122,7 +137,7 @@ TEST_F(PagePipelineTest, PagesComeInQueueOrderWhateverOrderTheyEndIn)
     EXPECT_EQ(record.texts.mid(1),
               QStringList({QStringLiteral("Second page"), QStringLiteral("Third page"),
                            QStringLiteral("Fourth page")}));
-    EXPECT_LE(record.maxInFlight, 2);
+    EXPECT_EQ(mostBusy, 2);
     EXPECT_TRUE(record.skipped.isEmpty());
     EXPECT_FALSE(record.offThread);
     EXPECT_FALSE(record.previewsNull);

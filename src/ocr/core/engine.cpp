@@ -331,19 +331,19 @@ std::vector<RecognisedWord> TTesseractOCR4::RecognisedWords() const
     WordLocator locator(m_text);
     const TessPageIterator* page = TessResultIteratorGetPageIterator(iterator);
     do {
-        char* utf8 = TessResultIteratorGetUTF8Text(iterator, RIL_WORD);
+        char* utf8 = TessResultIteratorGetUTF8Text(iterator, tesseract::RIL_WORD);
         if (!utf8)
             continue;
         RecognisedWord word;
         word.text = QString::fromUtf8(utf8);
         TessDeleteText(utf8);
         int left = 0, top = 0, right = 0, bottom = 0;
-        TessPageIteratorBoundingBox(page, RIL_WORD, &left, &top, &right, &bottom);
+        TessPageIteratorBoundingBox(page, tesseract::RIL_WORD, &left, &top, &right, &bottom);
         word.box = QRect(left, top, right - left, bottom - top);
-        word.confidence = TessResultIteratorConfidence(iterator, RIL_WORD);
+        word.confidence = TessResultIteratorConfidence(iterator, tesseract::RIL_WORD);
         locator.locate(word);
         words.push_back(std::move(word));
-    } while (TessResultIteratorNext(iterator, RIL_WORD));
+    } while (TessResultIteratorNext(iterator, tesseract::RIL_WORD));
     TessResultIteratorDelete(iterator);
     return words;
 }

@@ -435,12 +435,10 @@ void PagePipeline::finish()
     emit finished(m_cancelled);
 }
 
-} // namespace scrivo
-
 PagePipeline::PagePipeline(std::vector<PageSource> pages, PipelineSettings settings,
                            QObject* parent)
     : QObject(parent), m_pageCount(int(pages.size())), m_settings(std::move(settings)),
-      m_shared(std::make_shared<Shared>())
+      m_shared(std::make_shared<Shared>()), m_jobs(&m_pool)
 {
     m_settings.engines = std::clamp(m_settings.engines, 1, std::max(1, m_pageCount));
     m_shared->sources = std::move(pages);
@@ -469,3 +467,5 @@ void PagePipeline::cancel()
     m_shared->dropUnstartedLocked();
     m_shared->changed.notify_all();
 }
+
+} // namespace scrivo
