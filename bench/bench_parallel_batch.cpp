@@ -86,7 +86,9 @@ QString writeScannedPdf(const QString& path, int pages, bool blank)
         dict.replaceKey("/Resources", resources);
         helper.addPage(QPDFPageObjectHelper(dict), false);
     }
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name until it has written.
+    const QByteArray name = QFile::encodeName(path);
+    QPDFWriter writer(pdf, name.constData());
     writer.write();
     return path;
 }

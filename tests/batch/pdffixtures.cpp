@@ -110,14 +110,17 @@ QString writeScannedPdf(const QString& path, const QList<QImage>& pictures, int 
         QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
         resources.getKey("/XObject").replaceKey("/Im0", image);
         QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            ("<< /Type /Page /MediaBox [0 0 " + w + ' ' + h + "] >>").toStdString()));
-        page.replaceKey("/Contents",
-                        QPDFObjectHandle::newStream(
-                            &pdf, ("q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q").toStdString()));
+            QByteArray("<< /Type /Page /MediaBox [0 0 " + w + ' ' + h + "] >>").toStdString()));
+        page.replaceKey(
+            "/Contents",
+            QPDFObjectHandle::newStream(
+                &pdf, QByteArray("q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q").toStdString()));
         page.replaceKey("/Resources", resources);
         pages.addPage(QPDFPageObjectHelper(page), false);
     }
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name until it has written.
+    const QByteArray name = QFile::encodeName(path);
+    QPDFWriter writer(pdf, name.constData());
     writer.write();
     return path;
 }

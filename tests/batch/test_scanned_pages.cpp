@@ -63,8 +63,9 @@ TEST_F(ScannedPages, PictureOfTheScanReadsAsTheDrawnPage)
         ASSERT_TRUE(picture.has_value()) << jpeg;
         EXPECT_EQ(picture->size(), original.size());
         EXPECT_EQ(qRound(picture->dotsPerMeterX() * 0.0254), 300);
-        if (!jpeg)
+        if (!jpeg) {
             EXPECT_EQ(picture->convertToFormat(QImage::Format_Grayscale8), original);
+        }
         const DrawnPdfPage drawn = drawPdfPageWithPoppler(pdf, 1, 300);
         ASSERT_FALSE(drawn.picture.isNull());
         const QString text = textOf(*picture);
