@@ -1,5 +1,6 @@
 // The batch window over a real main window, engine and PDFs.
 #include "app/core/settingkeys.h"
+#include "app/ui/memoeditor.h"
 #include "batch/core/pagefiles.h"
 #include "batch/ui/pdfform.h"
 #include "pdffixtures.h"
@@ -213,13 +214,17 @@ TEST_P(BatchEngines, DamagedAndProtectedPdfsLeaveTheEditorAndPictureAlone)
     const QImage before = view()->picture();
     const QString damaged = file(QStringLiteral("damaged.pdf"));
     ASSERT_TRUE(writeFileBytes(damaged, "%PDF-1.4\nnothing else"));
-    TFormPDF* form = openForm({damaged});
+    const QString locked = writeEncryptedPdf(
+        writeTextPdf(file(QStringLiteral("plain.pdf")), {QStringLiteral("Locked words")}),
+        file(QStringLiteral("locked.pdf")));
+    TFormPDF* form = openForm({damaged, locked});
     ModalCloser closer;
     button(form, "Button2")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.texts.isEmpty(); }, 60000));
     EXPECT_TRUE(closer.texts.first().startsWith(QStringLiteral("Nothing to read!")));
-    EXPECT_TRUE(closer.texts.first().contains(QStringLiteral("Skipped ") + damaged + u':'))
-        << closer.texts.first().toStdString();
+    for (const QString& path : {damaged, locked})
+        EXPECT_TRUE(closer.texts.first().contains(QStringLiteral("Skipped ") + path + u':'))
+            << closer.texts.first().toStdString();
     EXPECT_EQ(editorText(), QStringLiteral("Text I typed"));
     EXPECT_EQ(view()->picture(), before);
     EXPECT_TRUE(button(form, "Button1")->isEnabled());

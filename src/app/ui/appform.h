@@ -301,8 +301,10 @@ private:
     std::function<void()> m_batchStop;
     // Whether the running batch has shown a page (and emptied the editor).
     bool m_batchPageShown = false;
-    // The status text before the batch began, for a batch that read nothing.
+    // The status text and Start OCR's state before the batch began, for a
+    // batch that read nothing.
     QString m_idleStatus;
+    bool m_idleStartEnabled = false;
     // What the most recent run itself read (empty when it did not finish).
     QString m_lastRunText;
     QImage m_engineInputImage;

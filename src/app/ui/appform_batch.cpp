@@ -13,6 +13,7 @@
 #include "image/ui/imageview.h"
 #include "ocr/core/catalogue.h"
 #include "ocr/core/enginesetup.h"
+#include "ocr/core/searchablepdf.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -104,7 +105,10 @@ bool TAppForm::beginBatch(std::function<void()> onStop)
     m_batchStop = std::move(onStop);
     m_batchPageShown = false;
     m_idleStatus = statusText();
+    m_idleStartEnabled = ButtonStart->isEnabled();
     m_lastRunText.clear();
+    // STOP works whether or not a picture was open.
+    ButtonStart->setEnabled(true);
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
     m_runStart.start();
@@ -136,6 +140,7 @@ void TAppForm::endBatch(BatchOutcome outcome)
         m_runFlags.BatchRunning = false;
         m_runFlags.OcrRunning = false;
         setStatusText(m_idleStatus);
+        ButtonStart->setEnabled(m_idleStartEnabled);
         returnToIdle();
         return;
     }
