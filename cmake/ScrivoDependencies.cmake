@@ -8,9 +8,9 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SANE REQUIRED IMPORTED_TARGET sane-backends)
 pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)
-pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
-# qpdf's headers are used with std::shared_ptr only, as they ask.
-set_property(TARGET PkgConfig::QPDF APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
+pkg_check_modules(LIBQPDF REQUIRED IMPORTED_TARGET libqpdf)
+# qpdf's shared pointers are the standard ones throughout.
+set_property(TARGET PkgConfig::LIBQPDF APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
              POINTERHOLDER_TRANSITION=4)
 
 # QScintilla ships no CMake or pkg-config file for Qt 6.

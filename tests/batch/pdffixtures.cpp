@@ -2,11 +2,16 @@
 
 #include "support/test_support.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 namespace scrivo::test
 {
@@ -65,6 +70,58 @@ QString writeRawPdf(const QString& path, const QList<RawPage>& pages)
     file += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
             " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     EXPECT_TRUE(writeFileBytes(path, file)) << path.toStdString();
+    return path;
+}
+
+QString writeScannedPdf(const QString& path, const QList<QImage>& pictures, int ppi, bool jpeg,
+                        const QByteArray& filter)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper pages(pdf);
+    for (const QImage& picture : pictures) {
+        const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
+        image.replaceDict(QPDFObjectHandle::parse(
+            QStringLiteral("<< /Type /XObject /Subtype /Image /Width %1 /Height %2 "
+                           "/ColorSpace /DeviceGray /BitsPerComponent 8 >>")
+                .arg(grey.width())
+                .arg(grey.height())
+                .toStdString()));
+        if (jpeg || !filter.isEmpty()) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            grey.save(&buffer, "JPEG", 92);
+            image.replaceStreamData(
+                bytes.toStdString(),
+                QPDFObjectHandle::newName(filter.isEmpty() ? "/DCTDecode" : filter.toStdString()),
+                QPDFObjectHandle::newNull());
+        } else {
+            std::string pixels;
+            for (int y = 0; y < grey.height(); ++y)
+                pixels.append(reinterpret_cast<const char*>(grey.constScanLine(y)),
+                              std::size_t(grey.width()));
+            image.replaceStreamData(pixels, QPDFObjectHandle::newNull(),
+                                    QPDFObjectHandle::newNull());
+        }
+        const QByteArray w = QByteArray::number(grey.width() * 72.0 / ppi);
+        const QByteArray h = QByteArray::number(grey.height() * 72.0 / ppi);
+        QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
+        resources.getKey("/XObject").replaceKey("/Im0", image);
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            QByteArray("<< /Type /Page /MediaBox [0 0 " + w + ' ' + h + "] >>").toStdString()));
+        page.replaceKey(
+            "/Contents",
+            QPDFObjectHandle::newStream(
+                &pdf, QByteArray("q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q").toStdString()));
+        page.replaceKey("/Resources", resources);
+        pages.addPage(QPDFPageObjectHelper(page), false);
+    }
+    // The writer keeps the name until it has written.
+    const QByteArray name = QFile::encodeName(path);
+    QPDFWriter writer(pdf, name.constData());
+    writer.write();
     return path;
 }
 

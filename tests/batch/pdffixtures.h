@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,13 @@ struct RawPage {
     int rotate = 0;
 };
 QString writeRawPdf(const QString& path, const QList<RawPage>& pages);
+
+// A scanned PDF: one page per picture, each picture covering its page at
+// ppi. Pictures are stored as JPEG (jpeg) or as Flate-compressed pixels
+// (8-bit grey); filter, when given, names the stream's filter instead
+// (stored as JPEG bytes), for filters the reader does not decode.
+QString writeScannedPdf(const QString& path, const QList<QImage>& pictures, int ppi,
+                        bool jpeg = true, const QByteArray& filter = {});
 
 // A copy of pdf that opens only with a user password (made by qpdf).
 QString writeEncryptedPdf(const QString& source, const QString& path);

@@ -1,5 +1,6 @@
 // The batch window over a real main window, engine and PDFs.
 #include "app/core/settingkeys.h"
+#include "app/ui/memoeditor.h"
 #include "batch/core/pagefiles.h"
 #include "batch/ui/pdfform.h"
 #include "pdffixtures.h"
@@ -194,9 +195,63 @@ TEST_F(BatchWindowTest, DeleteKeyAndDeleteAllThenStartFindsNothingToRead)
     button(form, "Button2")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.texts.isEmpty(); }, 30000));
     EXPECT_EQ(closer.texts, QStringList{QStringLiteral("Nothing to read!")});
-    EXPECT_FALSE(button(form, "Button1")->isEnabled());
-    EXPECT_FALSE(button(form, "Button2")->isEnabled());
+    // A run that read nothing leaves every control ready for the next one.
+    EXPECT_TRUE(button(form, "Button1")->isEnabled());
+    EXPECT_TRUE(button(form, "Button2")->isEnabled());
     EXPECT_FALSE(window->runFlags().BatchRunning);
+    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+}
+
+// Files that cannot be opened give nothing to read: the editor and the
+// picture stay as they were, the reason is told, and every control of both
+// windows is idle again.
+TEST_P(BatchEngines, DamagedAndProtectedPdfsLeaveTheEditorAndPictureAlone)
+{
+    action(GetParam() ? QStringLiteral("PDFium1") : QStringLiteral("Xpdf1"))->trigger();
+    window->openPicture(picture(QStringLiteral("mine.png"), QStringLiteral("My own picture")));
+    window->memo()->setText(QStringLiteral("Text I typed"));
+    const QImage before = view()->picture();
+    const QString damaged = file(QStringLiteral("damaged.pdf"));
+    ASSERT_TRUE(writeFileBytes(damaged, "%PDF-1.4\nnothing else"));
+    const QString locked = writeEncryptedPdf(
+        writeTextPdf(file(QStringLiteral("plain.pdf")), {QStringLiteral("Locked words")}),
+        file(QStringLiteral("locked.pdf")));
+    TFormPDF* form = openForm({damaged, locked});
+    ModalCloser closer;
+    button(form, "Button2")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.texts.isEmpty(); }, 60000));
+    EXPECT_TRUE(closer.texts.first().startsWith(QStringLiteral("Nothing to read!")));
+    for (const QString& path : {damaged, locked})
+        EXPECT_TRUE(closer.texts.first().contains(QStringLiteral("Skipped ") + path + u':'))
+            << closer.texts.first().toStdString();
+    EXPECT_EQ(editorText(), QStringLiteral("Text I typed"));
+    EXPECT_EQ(view()->picture(), before);
+    EXPECT_TRUE(button(form, "Button1")->isEnabled());
+    EXPECT_TRUE(button(form, "Button2")->isEnabled());
+    EXPECT_TRUE(startButton()->isEnabled());
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_FALSE(window->runFlags().BatchRunning);
+}
+
+// At the end the main window says how many pages were read and how many
+// were skipped, and a message names each skipped file with its reason.
+TEST_F(BatchWindowTest, TheEndTellsPagesReadAndWhatWasSkipped)
+{
+    const QString notAPicture = file(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(writeFileBytes(notAPicture, "just some words"));
+    TFormPDF* form =
+        openForm({picture(QStringLiteral("one.png"), QStringLiteral("Good one")), notAPicture});
+    ASSERT_TRUE(runToEnd(form));
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Finished (Elapsed Time")));
+    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("Pages read: 1 of 2. Skipped: 1.")))
+        << window->statusText().toStdString();
+    auto* summary = window->findChild<QMessageBox*>(QStringLiteral("BatchSummary"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->text().contains(QStringLiteral("Skipped ") + notAPicture + u':'))
+        << summary->text().toStdString();
+    EXPECT_EQ(editorText(), QStringLiteral("Good one\n"));
 }
 
 TEST_F(BatchWindowTest, UnloadablePageIsSkippedWithANote)
@@ -396,7 +451,8 @@ TEST_F(BatchWindowTest, AllCoresGiveTheSameTextAsOneAtATime)
     ASSERT_FALSE(window->parallelBatch());
     ASSERT_TRUE(runToEnd(openForm({pdf})));
     const QString oneAtATime = editorText();
-    EXPECT_FALSE(window->EngineInputImage().isNull());
+    // Batch pages never pass through the window's own engine.
+    EXPECT_TRUE(window->EngineInputImage().isNull());
 
     allCores->trigger();
     ASSERT_TRUE(window->parallelBatch());
@@ -406,6 +462,7 @@ TEST_F(BatchWindowTest, AllCoresGiveTheSameTextAsOneAtATime)
     QPointer<TFormPDF> alive(form);
     int stopShown = 0;
     int mostFinished = 0;
+    bool wentBack = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         stopShown += startButton()->text() == QStringLiteral("STOP");
@@ -413,6 +470,7 @@ TEST_F(BatchWindowTest, AllCoresGiveTheSameTextAsOneAtATime)
             alive ? alive->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")) : nullptr;
         if (bar && alive->statusText().startsWith(QStringLiteral("Reading Page"))) {
             EXPECT_EQ(bar->maximum(), 6);
+            wentBack |= bar->value() < mostFinished;
             mostFinished = std::max(mostFinished, bar->value());
         }
     });
@@ -432,6 +490,7 @@ TEST_F(BatchWindowTest, AllCoresGiveTheSameTextAsOneAtATime)
         << status.texts.join(u'|').toStdString();
     EXPECT_GT(stopShown, 0);
     EXPECT_EQ(mostFinished, 6);
+    EXPECT_FALSE(wentBack);
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
     EXPECT_EQ(runEnds(mainStatus.texts), 1) << mainStatus.texts.join(u'|').toStdString();
     EXPECT_TRUE(window->EngineInputImage().isNull());

@@ -53,7 +53,6 @@ enum class ImageCommand;
 struct RunFlags {
     bool OcrRunning = false;
     bool StopRequested = false;
-    bool BatchCancelRequested = false;
     bool BatchRunning = false;
 };
 
@@ -115,29 +114,19 @@ public:
 
     // The batch window and what it asks of this window.
     TFormPDF* openBatchWindow();
-    QString lastRunText() const override { return m_lastRunText; }
-    PdfEngineSettings pdfEngineSettings() const override;
-    QString batchDataFolder() const override;
+    // The text the most recent run itself delivered: empty when that run
+    // was interrupted or failed, or read nothing.
+    QString lastRunText() const { return m_lastRunText; }
+    // The PDF engine the menus select, at this moment.
+    PdfEngineSettings pdfEngineSettings() const;
+    // Whether a batch reads several pages at once ("Use All Processor Cores").
+    bool parallelBatch() const;
+    BatchSettings batchSettings() const override;
     QIcon batchIcon(const QString& imageName) const override;
-    void clearForBatch() override { Clear1Click(); }
-    void beginBatchRecognition() override;
-    void openBatchPage(const QString& path) override { openPicture(path); }
-    void startBatchRecognition() override { startRun(); }
-    void deliverBatchText(const QString& text) override;
-    bool ocrRunning() const override { return m_runFlags.OcrRunning; }
-    bool batchCancelRequested() const override { return m_runFlags.BatchCancelRequested; }
-    void setBatchCancelRequested(bool requested) override
-    {
-        m_runFlags.BatchCancelRequested = requested;
-    }
-    bool batchRunning() const override { return m_runFlags.BatchRunning; }
-    void setBatchRunning(bool running) override { m_runFlags.BatchRunning = running; }
-    bool parallelBatch() const override;
     PageEngineSettings batchEngineRecipe() override;
-    PagePicture batchHandOff() const override;
-    void beginParallelBatch(std::function<void()> onStop) override;
-    void endParallelBatch(bool stopped) override;
-    void addBatchPage(TTesseractOCR4& engine, const QImage& picture) override;
+    bool beginBatch(std::function<void()> onStop) override;
+    void showBatchPage(const QImage& picture) override;
+    void endBatch(BatchOutcome outcome) override;
 
 public slots:
     // File menu and top row
@@ -286,9 +275,8 @@ private:
     void addSearchablePdfItem(QMenu* menu, const QString& name, QAction* before);
     void setSearchablePdfAvailable(bool available);
     void dropSearchablePdf();
-    void addBatchSearchablePage();
-    void addBatchSearchablePage(TTesseractOCR4& engine, const QImage& picture);
     void offerBatchSearchablePdf();
+    void showBatchSummary(const BatchOutcome& outcome);
 
     // Update check
     void startUpdateCheck();
@@ -319,8 +307,14 @@ private:
     QPointer<TDownloaderThread> m_downloader;
     std::optional<QStringList> m_systemTrainedDataFolders;
     QString m_elapsedText;
-    // STOP while a batch reads its pages in parallel (empty otherwise).
+    // STOP while a batch runs (empty otherwise).
     std::function<void()> m_batchStop;
+    // Whether the running batch has shown a page (and emptied the editor).
+    bool m_batchPageShown = false;
+    // The status text and Start OCR's state before the batch began, for a
+    // batch that read nothing.
+    QString m_idleStatus;
+    bool m_idleStartEnabled = false;
     // What the most recent run itself read (empty when it did not finish).
     QString m_lastRunText;
     QImage m_engineInputImage;

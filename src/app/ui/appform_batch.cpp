@@ -1,5 +1,6 @@
 // The main window's side of the batch window: opening it, the PDF engine
-// menu, and the run hooks the batch window drives.
+// menu, and what a batch asks of this window (its choices, the busy state
+// with STOP, the page preview and the result).
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
@@ -9,11 +10,10 @@
 #include "batch/ui/pdfform.h"
 #include "common/core/translation.h"
 #include "common/ui/confirmdialog.h"
-#include "image/core/handoffpicture.h"
-#include "image/core/imageloading.h"
 #include "image/ui/imageview.h"
 #include "ocr/core/catalogue.h"
 #include "ocr/core/enginesetup.h"
+#include "ocr/core/searchablepdf.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,32 +49,21 @@ PdfEngineSettings TAppForm::pdfEngineSettings() const
     return engine;
 }
 
-QString TAppForm::batchDataFolder() const
+BatchSettings TAppForm::batchSettings() const
 {
-    return m_context->dataFolder;
+    BatchSettings batch;
+    batch.pdf = pdfEngineSettings();
+    batch.dataFolder = m_context->dataFolder;
+    batch.parallel = parallelBatch();
+    batch.downscale = AutomaticallyDownscaleLargeImages1->isChecked();
+    batch.trainedDataFolder = m_context->trainedDataFolder;
+    batch.title = m_context->titleText;
+    return batch;
 }
 
 QIcon TAppForm::batchIcon(const QString& imageName) const
 {
     return themeIcon(imageName);
-}
-
-void TAppForm::beginBatchRecognition()
-{
-    Memo1->clear();
-    hideShape();
-    // The batch makes a document of its own, never pages added to an
-    // earlier run's.
-    dropSearchablePdf();
-}
-
-void TAppForm::deliverBatchText(const QString& text)
-{
-    PageControl1->setTabVisible(1, true);
-    setMemoText(text);
-    PageControl1->setCurrentIndex(1);
-    PageControl1Change();
-    offerBatchSearchablePdf();
 }
 
 bool TAppForm::parallelBatch() const
@@ -104,41 +93,91 @@ PageEngineSettings TAppForm::batchEngineRecipe()
     return recipe;
 }
 
-PagePicture TAppForm::batchHandOff() const
+// One run at a time: a batch waits for a run of this window, and a second
+// batch for the first, since all batches share the batch folder.
+bool TAppForm::beginBatch(std::function<void()> onStop)
 {
-    QImage picture = handOffBitmap();
-    const int ppi = handOffPixelsPerInch(picture);
-    return {std::move(picture), ppi};
-}
-
-void TAppForm::beginParallelBatch(std::function<void()> onStop)
-{
-    m_batchStop = std::move(onStop);
-    m_runFlags.StopRequested = false;
+    if (m_runFlags.BatchRunning || m_runFlags.OcrRunning)
+        return false;
+    m_runFlags.BatchRunning = true;
     m_runFlags.OcrRunning = true;
+    m_runFlags.StopRequested = false;
+    m_batchStop = std::move(onStop);
+    m_batchPageShown = false;
+    m_idleStatus = statusText();
+    m_idleStartEnabled = ButtonStart->isEnabled();
     m_lastRunText.clear();
+    // STOP works whether or not a picture was open.
+    ButtonStart->setEnabled(true);
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
     m_runStart.start();
     showRunBusy();
+    return true;
 }
 
-void TAppForm::addBatchPage(TTesseractOCR4& engine, const QImage& picture)
+// The batch makes a document of its own, never pages added to an earlier
+// run's.
+void TAppForm::showBatchPage(const QImage& picture)
 {
-    addBatchSearchablePage(engine, picture);
+    if (!m_batchPageShown) {
+        m_batchPageShown = true;
+        Memo1->clear();
+        hideShape();
+        dropSearchablePdf();
+    }
+    Image1->setPicture(picture);
+    showImagePage();
 }
 
-void TAppForm::endParallelBatch(bool stopped)
+void TAppForm::endBatch(BatchOutcome outcome)
 {
     m_batchStop = nullptr;
     ProgressBar1->setValue(0);
     takeElapsedText();
-    finishRun(FormatText(TranslateText(
-                             stopped ? QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")
-                                     : QStringLiteral("Finished (Elapsed Time: %s sec)")),
-                         {m_elapsedText}),
-              !stopped);
+    if (!m_batchPageShown) {
+        // Nothing was read: the window is as it was before the batch.
+        m_runFlags.BatchRunning = false;
+        m_runFlags.OcrRunning = false;
+        setStatusText(m_idleStatus);
+        ButtonStart->setEnabled(m_idleStartEnabled);
+        returnToIdle();
+        return;
+    }
+    PageControl1->setTabVisible(1, true);
+    setMemoText(outcome.text);
+    PageControl1->setCurrentIndex(1);
+    PageControl1Change();
+    const QString elapsed = FormatText(
+        TranslateText(outcome.stopped ? QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")
+                                      : QStringLiteral("Finished (Elapsed Time: %s sec)")),
+        {m_elapsedText});
+    const QString counts =
+        FormatText(TranslateText(QStringLiteral("Pages read: %s of %s. Skipped: %s.")),
+                   {QString::number(outcome.pagesRead), QString::number(outcome.pagesQueued),
+                    QString::number(outcome.notes.size())});
+    finishRun(elapsed + u' ' + counts, !outcome.stopped);
+    m_runFlags.BatchRunning = false;
     m_runFlags.OcrRunning = false;
+    m_searchablePdf = std::move(outcome.searchablePdf);
+    m_searchablePdfError = outcome.searchablePdfError;
+    offerBatchSearchablePdf();
+    showBatchSummary(outcome);
+}
+
+// Skipped files and pages are told in a message that does not hold up the
+// window: the text is there meanwhile.
+void TAppForm::showBatchSummary(const BatchOutcome& outcome)
+{
+    if (outcome.notes.isEmpty())
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, TranslateText(QStringLiteral("WARNING")),
+                                statusText() + QStringLiteral("\n\n") + outcome.notes.join(u'\n'),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("BatchSummary"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void TAppForm::Xpdf1Click()

@@ -40,22 +40,21 @@ void TAppForm::ButtonStartClick()
         return;
     }
     if (m_batchStop) {
-        // A parallel batch: its engines end it.
+        // A batch: its pipeline ends it.
         m_runFlags.StopRequested = true;
-        m_runFlags.BatchCancelRequested = true;
-        m_batchStop();
+        // The batch may end within the call, and that drops m_batchStop.
+        const std::function<void()> stop = m_batchStop;
+        stop();
         return;
     }
     if (m_engine && m_engine->Busy()) {
         // The run ends through the engine's end report.
         m_runFlags.StopRequested = true;
-        m_runFlags.BatchCancelRequested = true;
         m_engine->CancelRecognize();
         return;
     }
     // Stopped while its engine was being prepared: the preparation goes on
-    // and serves the next run; a batch stops as it does after a page.
-    m_runFlags.BatchCancelRequested = true;
+    // and serves the next run.
     m_preparer->cancelTake();
     m_runFlags.OcrRunning = false;
     ProgressBar1->setValue(0);
@@ -74,11 +73,7 @@ void TAppForm::startRun()
     m_runStart.start();
     m_runFlags.StopRequested = false;
     m_lastRunText.clear();
-    // A batch collects its pages into one document across its runs.
-    if (m_runFlags.BatchRunning)
-        setSearchablePdfAvailable(false);
-    else
-        dropSearchablePdf();
+    dropSearchablePdf();
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
     const QString idleStatus = statusText();
@@ -238,8 +233,6 @@ void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
     if (!(stopped || failed) || !text.isEmpty())
         setMemoText(text);
     m_lastRunText = (stopped || failed) ? QString() : text;
-    if (m_runFlags.BatchRunning && !(stopped || failed))
-        addBatchSearchablePage();
     takeElapsedText();
     if (stopped)
         finishRun(
@@ -252,8 +245,7 @@ void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
         finishRun(FormatText(TranslateText(QStringLiteral("Finished (Elapsed Time: %s sec)")),
                              {m_elapsedText}),
                   true);
-    if (!m_runFlags.BatchRunning)
-        QApplication::beep();
+    QApplication::beep();
     m_runFlags.OcrRunning = false;
     prepareSpareEngine();
 }
@@ -265,8 +257,7 @@ void TAppForm::finishRun(const QString& status, bool success)
         SaveasText2->setEnabled(true);
         SaveasPDF2->setEnabled(true);
         SaveasDOC2->setEnabled(true);
-        // A batch's pages are collected elsewhere; one of them alone is not
-        // the batch's searchable PDF.
+        // A batch offers its own document once it has ended.
         setSearchablePdfAvailable(!m_runFlags.BatchRunning && m_engine &&
                                   m_engine->HasRecognisedPage());
         PageControl1->setCurrentIndex(1);

@@ -42,35 +42,6 @@ void TAppForm::dropSearchablePdf()
     m_searchablePdfError.clear();
 }
 
-// Each page of a batch goes into the document when its run ends, while its
-// engine still holds the page: after that the engine is released or, on all
-// cores, given the next page. The
-// pages wait in the document's temporary file, in queue order since the
-// batch reads one page after the other (or, on all cores, hands the pages
-// over in queue order).
-void TAppForm::addBatchSearchablePage()
-{
-    if (m_engine)
-        addBatchSearchablePage(*m_engine, m_engineInputImage);
-}
-
-void TAppForm::addBatchSearchablePage(TTesseractOCR4& engine, const QImage& picture)
-{
-    if (!engine.HasRecognisedPage() || !m_searchablePdfError.isEmpty())
-        return;
-    try {
-        if (!m_searchablePdf)
-            m_searchablePdf =
-                std::make_unique<SearchablePdf>(m_context->trainedDataFolder, m_context->titleText);
-        m_searchablePdf->addPage(engine, picture);
-    } catch (const ScrivoError& error) {
-        // The text is the batch's result; the document is told about when
-        // the user asks for it.
-        m_searchablePdf.reset();
-        m_searchablePdfError = error.message();
-    }
-}
-
 void TAppForm::offerBatchSearchablePdf()
 {
     setSearchablePdfAvailable((m_searchablePdf && m_searchablePdf->pageCount() > 0) ||

@@ -30,14 +30,14 @@ constexpr int kFastPngQuality = 80;
 // read shows 0 pages instead.
 void quietPoppler(const QString&, const QVariant&) {}
 
-std::unique_ptr<Poppler::Document> openDocument(const QString& pdf)
+std::unique_ptr<Poppler::Document> openDocument(const QString& pdf, const QByteArray& password = {})
 {
     static const bool quiet = [] {
         Poppler::setDebugErrorFunction(quietPoppler, QVariant());
         return true;
     }();
     Q_UNUSED(quiet);
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf, password, password);
     if (!document || document->isLocked())
         return nullptr;
     return document;
@@ -206,9 +206,9 @@ int pageDrawingThreads(int cores, qint64 availableBytes, int dpi)
     return int(std::clamp<qint64>(availableBytes / 2 / perThread, 1, threads));
 }
 
-int popplerPageCount(const QString& pdf)
+int popplerPageCount(const QString& pdf, const QByteArray& password)
 {
-    const auto document = openDocument(pdf);
+    const auto document = openDocument(pdf, password);
     return document ? std::max(document->numPages(), 0) : 0;
 }
 
@@ -240,6 +240,23 @@ bool hasSeeThroughArea(const QImage& image)
         }
     }
     return false;
+}
+
+DrawnPdfPage drawPdfPageWithPoppler(const QString& pdf, int page, int dpi,
+                                    const QByteArray& password)
+{
+    DrawnPdfPage drawn;
+    const auto document = openDocument(pdf, password);
+    const std::unique_ptr<Poppler::Page> pdfPage =
+        document && page >= 1 && page <= document->numPages() ? document->page(page - 1) : nullptr;
+    if (pdfPage) {
+        prepareForDrawing(*document);
+        drawn.picture = drawPage(*pdfPage, dpi);
+    }
+    if (drawn.picture.isNull())
+        drawn.problem =
+            pageProblem(TranslateText(QStringLiteral("Page %s of %s cannot be drawn.")), page, pdf);
+    return drawn;
 }
 
 RenderSummary renderPdfWithPoppler(const QString& pdf, const QString& outputRoot, int dpi,

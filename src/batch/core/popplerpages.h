@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -11,8 +12,19 @@ namespace scrivo
 // The built-in PDF engine (Poppler).
 
 // The document's page count; 0 for a file that cannot be opened (missing,
-// unreadable, damaged, not a PDF, locked by a password, empty).
-int popplerPageCount(const QString& pdf);
+// unreadable, damaged, not a PDF, locked by a password it is not given,
+// empty). password opens a protected file.
+int popplerPageCount(const QString& pdf, const QByteArray& password = {});
+
+// One page (1-based) drawn in memory exactly as renderPdfWithPoppler writes
+// it, with its resolution set; a null picture and the reason, for the user,
+// when it cannot be drawn. Safe to call on several threads at once.
+struct DrawnPdfPage {
+    QImage picture;
+    QString problem;
+};
+DrawnPdfPage drawPdfPageWithPoppler(const QString& pdf, int page, int dpi,
+                                    const QByteArray& password = {});
 
 // The picture size of a page of the given size in points at dpi pixels
 // per inch: points x dpi / 72, fractions cut off (595.28 x 841.89 points

@@ -4,63 +4,63 @@
 #include "ocr/core/parallelpages.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace scrivo
 {
 
-// What the batch window needs from the main window: it drives recognition
-// runs there as a user would, and reads the run flags the main window owns.
+class SearchablePdf;
+
+// The main window's choices a batch runs with, read when it starts.
+struct BatchSettings {
+    PdfEngineSettings pdf;
+    QString dataFolder;        // ends with a path separator
+    bool parallel = true;      // "Use All Processor Cores"
+    bool downscale = false;    // "Automatically Downscale Large Images"
+    QString trainedDataFolder; // where the searchable PDF's font is
+    QString title;             // the searchable PDF's title
+};
+
+// What a batch hands back when it ends.
+struct BatchOutcome {
+    QString text; // the page texts joined in queue order
+    int pagesQueued = 0;
+    int pagesRead = 0;
+    QStringList notes; // skipped files and pages with the reasons
+    bool stopped = false;
+    // The recognised pages as one searchable PDF (null when none went in),
+    // or why it could not be made.
+    std::unique_ptr<SearchablePdf> searchablePdf;
+    QString searchablePdfError;
+};
+
+// What the batch window needs from the main window: its choices, the busy
+// state with STOP, a preview of the page being read and the result.
 class BatchHost
 {
 public:
     virtual ~BatchHost() = default;
 
-    // The PDF engine the main window's menus select, at this moment.
-    virtual PdfEngineSettings pdfEngineSettings() const = 0;
-    // The data folder (ends with a path separator).
-    virtual QString batchDataFolder() const = 0;
+    virtual BatchSettings batchSettings() const = 0;
     virtual QIcon batchIcon(const QString& imageName) const = 0;
-
-    // The Clear command, with all its effects.
-    virtual void clearForBatch() = 0;
-    // Before the first page: the editor empty, no selection frame.
-    virtual void beginBatchRecognition() = 0;
-    // Opens a page picture; throws when it cannot be loaded.
-    virtual void openBatchPage(const QString& path) = 0;
-    // Starts one recognition of the whole picture, as the Start button does.
-    virtual void startBatchRecognition() = 0;
-    // The text the most recent run itself delivered: empty when that run
-    // was interrupted or failed, or read nothing.
-    virtual QString lastRunText() const = 0;
-    // The run's result: editor text, TEXT tab shown and active.
-    virtual void deliverBatchText(const QString& text) = 0;
-
-    virtual bool ocrRunning() const = 0;
-    virtual bool batchCancelRequested() const = 0;
-    virtual void setBatchCancelRequested(bool requested) = 0;
-    virtual bool batchRunning() const = 0;
-    virtual void setBatchRunning(bool running) = 0;
-
-    // Reading several pages at once ("Use All Processor Cores"); otherwise
-    // one page at a time through startBatchRecognition.
-    virtual bool parallelBatch() const = 0;
     // The engine values a run started now would use. The language checks
     // of a run are made here, once for the whole batch (warnings shown).
     virtual PageEngineSettings batchEngineRecipe() = 0;
-    // The open picture as a run hands it to its engine; throws when there
-    // is nothing to hand over.
-    virtual PagePicture batchHandOff() const = 0;
-    // A parallel batch begins: the window looks busy and its Start button
+    // Claims the window for a batch: false while another batch or a run is
+    // under way. Until endBatch the window looks busy and its Start button
     // reads STOP, which calls onStop.
-    virtual void beginParallelBatch(std::function<void()> onStop) = 0;
-    // A page of a parallel batch, handed over in queue order: its engine
-    // holds the recognised page (for the batch's searchable PDF), picture
-    // is the one it read.
-    virtual void addBatchPage(TTesseractOCR4& engine, const QImage& picture) = 0;
-    // It ended (stopped or not): the window is idle again.
-    virtual void endParallelBatch(bool stopped) = 0;
+    virtual bool beginBatch(std::function<void()> onStop) = 0;
+    // The page an engine is reading now, as a preview. The first page of a
+    // batch also empties the editor: from then on the batch's text replaces
+    // it.
+    virtual void showBatchPage(const QImage& picture) = 0;
+    // The batch is over: the text (when a page was shown) goes to the editor
+    // and the window is idle again, saying what was read and skipped.
+    virtual void endBatch(BatchOutcome outcome) = 0;
 };
 
 } // namespace scrivo

@@ -5,6 +5,7 @@
 #include "batch/core/batchpreparation.h"
 #include "batch/core/pagefiles.h"
 #include "batch/ui/batchhost.h"
+#include "common/core/backgroundjob.h"
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"
 
@@ -23,7 +24,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace scrivo
@@ -47,11 +47,15 @@ TFormPDF::TFormPDF(BatchHost& host, QWidget* parent)
     FormCreate();
 }
 
-TFormPDF::~TFormPDF() = default;
+// The pipeline goes first: its workers may still feed the document.
+TFormPDF::~TFormPDF()
+{
+    m_pipeline.reset();
+}
 
 void TFormPDF::FormCreate()
 {
-    m_batchFolder = batchFolderPath(m_host.batchDataFolder());
+    m_batchFolder = batchFolderPath(m_host.batchSettings().dataFolder);
     createControls();
     createList();
     createDialog();
@@ -106,11 +110,6 @@ void TFormPDF::createControls()
     ProgressBar1->hide();
     StatusBar1->addPermanentWidget(ProgressBar1);
     layout->addWidget(StatusBar1);
-
-    TimerThread = new QTimer(this);
-    TimerThread->setObjectName(QStringLiteral("TimerThread"));
-    TimerThread->setInterval(500);
-    connect(TimerThread, &QTimer::timeout, this, &TFormPDF::TimerThreadTimer);
 }
 
 void TFormPDF::createList()
@@ -206,7 +205,7 @@ void TFormPDF::addFile(const QString& path)
 {
     int pages = 1;
     if (isPdfPath(path)) {
-        PdfEngineSettings engine = m_host.pdfEngineSettings();
+        PdfEngineSettings engine = m_host.batchSettings().pdf;
         // The window keeps painting while a page-count tool runs.
         const PageCount count = countPdfPages(engine, path, [] {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

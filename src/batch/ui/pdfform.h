@@ -1,10 +1,13 @@
 #pragma once
 
 #include "batch/core/batchrun.h"
+#include "batch/ui/batchhost.h"
+#include "ocr/core/pagepipeline.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QFileDialog;
 class QLabel;
@@ -14,21 +17,18 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTableWidget;
-class QTimer;
 
 namespace scrivo
 {
 
-class BatchHost;
+class BackgroundJob;
 class BatchPreparation;
-class ParallelPageReader;
-struct PagePicture;
+struct BatchDocument;
 
 // The batch window "Load Multiple Files": a list of pictures and PDFs that
-// one run reads page by page, one at a time through the main window's own
-// runs or several at once on engines of their own, delivering all texts to
-// the editor in list order. Each window has its own list and run; only
-// one run may be under way at a time, since all runs share the batch folder.
+// one run reads page by page through a page pipeline (one engine, or one per
+// core), delivering all texts to the editor in list order. Each window has its own list and run;
+// only one run may be under way at a time, since all runs share the batch folder.
 class TFormPDF : public QWidget
 {
     Q_OBJECT
@@ -56,7 +56,6 @@ public slots:
     void Button2Click();
     void DeleteSelected1Click();
     void DeleteAll1Click();
-    void TimerThreadTimer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,30 +74,36 @@ private:
     QStringList listedFiles() const;
     void setButtonsEnabled(bool enabled);
 
-    // The run
+    // The run (pdfform_run.cpp)
     bool claimRun();
-    void renderFiles();
+    void failStart(const QString& message);
+    void listPages();
+    void listPdfPagesWithPoppler(const QStringList& files);
+    void renderWithTools(const QStringList& files);
     void showFileProgress(int row, const QString& path);
     void showPageProgress(int row, int page, int pages);
-    void startReading(const QStringList& queue);
-    void startNextPage();
-    void noteSkipped(const QString& path, const QString& reason);
-    void finishRun();
-    // Several pages at once (pdfform_parallel.cpp)
-    void startParallelReading();
-    PagePicture prepareParallelPage(int index);
+    void startReading(std::vector<PageSource> sources, QStringList labels);
+    PipelineSettings pipelineSettings(int pages);
+    void pageStarted(const QImage& picture);
+    void pageDone(const PageResult& result);
     void showPageStarted(int started);
-    void finishParallelReading();
+    void noteSkipped(const QString& label, const QString& reason);
+    void finishRun(bool stopped);
     void endRun();
+    void stopRun();
 
     BatchHost& m_host;
     QString m_batchFolder;
     QStringList m_runFiles;
+    BatchSettings m_settings;
+    std::unique_ptr<BackgroundJob> m_listing;
     std::unique_ptr<BatchPreparation> m_preparation;
-    std::unique_ptr<ParallelPageReader> m_reader;
+    std::shared_ptr<BatchDocument> m_document;
+    std::unique_ptr<PagePipeline> m_pipeline;
     BatchRun m_run;
-    int m_currentPage = -1;
+    int m_pagesRead = 0;
     bool m_running = false;
+    bool m_stopRequested = false;
     int m_toolTimeLimitMs = 0;
     QStringList m_notes;
 
@@ -112,7 +117,6 @@ private:
     QLabel* m_statusPanel = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
-    QTimer* TimerThread = nullptr;
 };
 
 } // namespace scrivo

@@ -1,12 +1,17 @@
-// The batch run: rendering the PDFs into the batch folder, then feeding the
-// queue to the main window one page at a time and collecting the texts.
+// The batch run: the list becomes a queue of pages (PDF pages drawn just in
+// time by Poppler, or written ahead by the page tools), a page pipeline reads
+// them and the texts go to the main window in list order.
 #include "batch/core/batchfolder.h"
 #include "batch/core/batchpreparation.h"
-#include "batch/ui/batchhost.h"
+#include "batch/core/pagefiles.h"
+#include "batch/core/popplerpages.h"
+#include "batch/core/scannedpage.h"
 #include "batch/ui/pdfform.h"
+#include "common/core/backgroundjob.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
-#include "ocr/core/parallelpages.h"
+#include "ocr/core/engine.h"
+#include "ocr/core/searchablepdf.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,15 +20,86 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
+#include <mutex>
 
 namespace scrivo
 {
+
+// The batch's searchable PDF, fed on the pipeline's workers one page at a
+// time in queue order.
+struct BatchDocument {
+    std::mutex mutex;
+    std::unique_ptr<SearchablePdf> pdf;
+    QString error;
+
+    void addPage(TTesseractOCR4& engine, const QImage& picture)
+    {
+        std::lock_guard lock(mutex);
+        if (!pdf)
+            return;
+        try {
+            pdf->addPage(engine, picture);
+        } catch (const ScrivoError& failure) {
+            // The text is the batch's result; the document is told about
+            // when the user asks for it.
+            pdf.reset();
+            error = failure.message();
+        }
+    }
+};
+
 namespace
 {
 
 // Rendering progress: each file one step, divided by its pages.
 constexpr int kStepsPerFile = 100;
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString pdfPageLabel(const QString& pdf, int page)
+{
+    return FormatText(TranslateText(QStringLiteral("%s, page %s")),
+                      {nativePath(pdf), QString::number(page)});
+}
+
+QString unreadablePdfReason()
+{
+    return TranslateText(
+        QStringLiteral("The file cannot be opened (damaged, or protected by a password)."));
+}
+
+// The list as pages: pictures as they are, every page of each PDF that
+// Poppler opens; the files it cannot open, with the reason.
+struct Listing {
+    std::vector<PageSource> sources;
+    QStringList labels;
+    QStringList unreadable;
+};
+
+Listing listWithPoppler(const QStringList& files, const JobContext& context)
+{
+    Listing listing;
+    for (const QString& path : files) {
+        if (context.cancelled())
+            break;
+        if (!isPdfPath(path)) {
+            listing.sources.push_back(PageSource::file(path));
+            listing.labels << nativePath(path);
+            continue;
+        }
+        const int pages = popplerPageCount(path);
+        if (pages == 0)
+            listing.unreadable << path;
+        for (int page = 1; page <= pages; ++page) {
+            listing.sources.push_back(PageSource::pdfPage(path, page));
+            listing.labels << pdfPageLabel(path, page);
+        }
+    }
+    return listing;
+}
 
 } // namespace
 
@@ -31,66 +107,122 @@ void TFormPDF::Button2Click()
 {
     if (!claimRun())
         return;
-    m_host.clearForBatch();
     setButtonsEnabled(false);
     setCursor(Qt::BusyCursor);
     m_notes.clear();
+    m_pagesRead = 0;
+    m_stopRequested = false;
     try {
         recreateBatchFolder(m_batchFolder);
     } catch (const ScrivoError& error) {
-        unsetCursor();
-        setButtonsEnabled(true);
-        endRun();
-        QMessageBox::critical(this, TranslateText(QStringLiteral("ERROR")), error.message());
+        failStart(error.message());
         return;
     }
-    m_host.setBatchCancelRequested(false);
-    renderFiles();
+    listPages();
 }
 
 // The batch folder is shared: a second run would delete the first one's
 // pages and mix the two queues.
 bool TFormPDF::claimRun()
 {
-    if (m_host.batchRunning()) {
+    if (!m_host.beginBatch([this] { stopRun(); })) {
         QMessageBox::warning(this, TranslateText(QStringLiteral("WARNING")),
                              TranslateText(QStringLiteral("Another batch run is under way. Start "
                                                           "this one when it has finished.")));
         return false;
     }
-    m_host.setBatchRunning(true);
     m_running = true;
+    m_settings = m_host.batchSettings();
     return true;
 }
 
-void TFormPDF::renderFiles()
+void TFormPDF::failStart(const QString& message)
 {
-    PdfEngineSettings engine = m_host.pdfEngineSettings();
-    if (m_toolTimeLimitMs > 0)
-        engine.toolTimeLimitMs = m_toolTimeLimitMs;
-    // Reading on every core begins with drawing on every core.
-    if (m_host.parallelBatch())
-        engine.renderThreads =
-            pageDrawingThreads(QThread::idealThreadCount(), availableMemoryBytes(), engine.dpi);
+    unsetCursor();
+    endRun();
+    QMessageBox::critical(this, TranslateText(QStringLiteral("ERROR")), message);
+}
+
+// STOP from the main window: the listing or the drawing ends early, the
+// pipeline stops every engine and keeps what finished.
+void TFormPDF::stopRun()
+{
+    m_stopRequested = true;
+    if (m_listing)
+        m_listing->cancel();
+    if (m_preparation)
+        m_preparation->cancel();
+    if (m_pipeline)
+        m_pipeline->cancel();
+    if (m_listing) {
+        m_listing.reset();
+        startReading({}, {});
+    }
+}
+
+void TFormPDF::listPages()
+{
     // The list may change while the run goes on; the run keeps its files.
     m_runFiles = listedFiles();
-    ProgressBar1->setRange(0, std::max<int>(1, int(m_runFiles.size()) * kStepsPerFile));
+    if (!m_settings.pdf.builtIn) {
+        renderWithTools(m_runFiles);
+        return;
+    }
+    listPdfPagesWithPoppler(m_runFiles);
+}
+
+void TFormPDF::listPdfPagesWithPoppler(const QStringList& files)
+{
+    m_listing = std::make_unique<BackgroundJob>();
+    m_listing->start<Listing>(
+        [files](const JobContext& context) { return listWithPoppler(files, context); },
+        [this](Listing listing) {
+            m_listing.reset();
+            for (const QString& path : listing.unreadable)
+                noteSkipped(nativePath(path), unreadablePdfReason());
+            startReading(std::move(listing.sources), std::move(listing.labels));
+        });
+}
+
+// The page tools write every page of a PDF before its pages are read.
+void TFormPDF::renderWithTools(const QStringList& files)
+{
+    PdfEngineSettings engine = m_settings.pdf;
+    if (m_toolTimeLimitMs > 0)
+        engine.toolTimeLimitMs = m_toolTimeLimitMs;
+    ProgressBar1->setRange(0, std::max<int>(1, int(files.size()) * kStepsPerFile));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    m_preparation = std::make_unique<BatchPreparation>(m_runFiles, m_batchFolder, engine);
+    m_preparation = std::make_unique<BatchPreparation>(files, m_batchFolder, engine);
     connect(m_preparation.get(), &BatchPreparation::fileStarted, this, &TFormPDF::showFileProgress);
     connect(m_preparation.get(), &BatchPreparation::pageStarted, this, &TFormPDF::showPageProgress);
     connect(m_preparation.get(), &BatchPreparation::toolLogged, MemoCMD,
             &QPlainTextEdit::setPlainText);
     connect(m_preparation.get(), &BatchPreparation::noted, this, &TFormPDF::note);
-    connect(m_preparation.get(), &BatchPreparation::finished, this, &TFormPDF::startReading);
+    connect(m_preparation.get(), &BatchPreparation::finished, this,
+            [this](const QStringList& queue) {
+                m_preparation.reset();
+                std::vector<PageSource> sources;
+                QStringList labels;
+                for (const QString& page : queue) {
+                    sources.push_back(PageSource::file(page));
+                    labels << nativePath(page);
+                }
+                for (int row = 1; row <= m_runFiles.size(); ++row) {
+                    const QString& path = m_runFiles.at(row - 1);
+                    if (isPdfPath(path) && !m_stopRequested &&
+                        listPageImages(pageImagePrefix(m_batchFolder, row)).isEmpty())
+                        noteSkipped(nativePath(path), unreadablePdfReason());
+                }
+                startReading(std::move(sources), std::move(labels));
+            });
     m_preparation->start();
 }
 
 void TFormPDF::showFileProgress(int row, const QString& path)
 {
-    setStatusText(FormatText(TranslateText(QStringLiteral("Processing %s...")),
-                             {QDir::toNativeSeparators(path)}));
+    setStatusText(
+        FormatText(TranslateText(QStringLiteral("Processing %s...")), {nativePath(path)}));
     ProgressBar1->setValue((row - 1) * kStepsPerFile);
 }
 
@@ -98,74 +230,75 @@ void TFormPDF::showPageProgress(int row, int page, int pages)
 {
     // Fixed English pieces, the same in every interface language.
     setStatusText(QStringLiteral("Processing Page ") + QString::number(page) +
-                  QStringLiteral(" (") + QDir::toNativeSeparators(m_runFiles.value(row - 1)) +
+                  QStringLiteral(" (") + nativePath(m_runFiles.value(row - 1)) +
                   QStringLiteral(")..."));
     ProgressBar1->setValue((row - 1) * kStepsPerFile + (page - 1) * kStepsPerFile / pages);
 }
 
-void TFormPDF::startReading(const QStringList& queue)
+// Nothing to read (an empty list, files that cannot be opened, STOP before
+// the first page) leaves the editor and the picture as they were.
+void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels)
 {
-    m_preparation.reset();
     unsetCursor();
     if (m_notes.isEmpty())
         setStatusText(QString());
-    if (queue.isEmpty()) {
+    if (sources.empty() || m_stopRequested) {
         ProgressBar1->hide();
+        m_run = BatchRun();
+        const QStringList notes = m_notes;
         endRun();
-        // The window stays with both buttons disabled until it is closed.
-        QMessageBox::warning(this, TranslateText(QStringLiteral("WARNING")),
-                             TranslateText(QStringLiteral("Nothing to read!")));
+        if (!m_stopRequested)
+            QMessageBox::warning(
+                this, TranslateText(QStringLiteral("WARNING")),
+                (QStringList{TranslateText(QStringLiteral("Nothing to read!"))} + notes)
+                    .join(QStringLiteral("\n\n")));
         return;
     }
-    m_run = BatchRun(queue);
-    m_currentPage = -1;
+    m_run = BatchRun(labels);
     ProgressBar1->setRange(0, m_run.size());
     ProgressBar1->setValue(0);
-    m_host.beginBatchRecognition();
-    if (m_host.parallelBatch())
-        startParallelReading();
-    else
-        TimerThread->start();
+    ProgressBar1->show();
+    m_pipeline = std::make_unique<PagePipeline>(std::move(sources), pipelineSettings(m_run.size()));
+    connect(m_pipeline.get(), &PagePipeline::pageStarted, this,
+            [this](int, const QImage& picture) { pageStarted(picture); });
+    connect(m_pipeline.get(), &PagePipeline::pageDone, this, &TFormPDF::pageDone);
+    connect(m_pipeline.get(), &PagePipeline::finished, this, &TFormPDF::finishRun);
+    m_pipeline->start();
 }
 
-void TFormPDF::TimerThreadTimer()
+PipelineSettings TFormPDF::pipelineSettings(int pages)
 {
-    if (m_host.ocrRunning())
-        return;
-    TimerThread->stop();
-    if (m_currentPage >= 0) {
-        m_run.setText(m_currentPage, m_host.lastRunText());
-        m_currentPage = -1;
-        ProgressBar1->setValue(m_run.started());
-    }
-    if (!m_run.hasNext()) {
-        finishRun();
-        return;
-    }
-    if (m_host.batchCancelRequested())
-        m_run.skipRest();
-    else
-        startNextPage();
-    TimerThread->start();
-}
-
-// A page that cannot be loaded or started is noted and skipped; the run
-// goes on with the next one.
-void TFormPDF::startNextPage()
-{
-    const int index = *m_run.takeNext();
-    const QString path = m_run.queue().at(index);
-    showPageStarted(m_run.started());
+    PipelineSettings settings;
+    settings.engine = m_host.batchEngineRecipe();
+    settings.engines =
+        m_settings.parallel
+            ? parallelEngineLimit(QThread::idealThreadCount(), pages, availableMemoryBytes(),
+                                  languageCount(settings.engine.language))
+            : 1;
+    settings.downscale = m_settings.downscale;
+    const int dpi = m_settings.pdf.dpi;
+    settings.drawPdfPage = [dpi](const PageSource& source) {
+        DrawnPdfPage drawn = readablePdfPage(source.path, source.page, dpi, source.password);
+        return DrawnPage{std::move(drawn.picture), std::move(drawn.problem)};
+    };
+    m_document = std::make_shared<BatchDocument>();
     try {
-        m_host.openBatchPage(path);
-        m_currentPage = index;
-        m_host.startBatchRecognition();
-    } catch (const std::exception& error) {
-        m_currentPage = -1;
-        const auto* own = dynamic_cast<const ScrivoError*>(&error);
-        noteSkipped(path, own ? own->message() : QString::fromLocal8Bit(error.what()));
-        ProgressBar1->setValue(m_run.started());
+        m_document->pdf =
+            std::make_unique<SearchablePdf>(m_settings.trainedDataFolder, m_settings.title);
+    } catch (const ScrivoError& error) {
+        m_document->error = error.message();
     }
+    settings.afterRecognition = [document = m_document](TTesseractOCR4& engine,
+                                                        const QImage& picture, int, int) {
+        document->addPage(engine, picture);
+    };
+    return settings;
+}
+
+void TFormPDF::pageStarted(const QImage& picture)
+{
+    showPageStarted(m_pipeline->started());
+    m_host.showBatchPage(picture);
 }
 
 void TFormPDF::showPageStarted(int started)
@@ -174,32 +307,66 @@ void TFormPDF::showPageStarted(int started)
                              {QString::number(started) + u'/' + QString::number(m_run.size())}));
 }
 
-void TFormPDF::noteSkipped(const QString& path, const QString& reason)
+// Pages end in queue order, so the bar only moves forward.
+void TFormPDF::pageDone(const PageResult& result)
 {
-    note(FormatText(TranslateText(QStringLiteral("Skipped %s: %s")),
-                    {QDir::toNativeSeparators(path), reason}));
+    ProgressBar1->setValue(m_pipeline->ended());
+    if (result.outcome == PageResult::Outcome::Read) {
+        ++m_pagesRead;
+        m_run.setText(result.index, result.text);
+    } else if (result.outcome == PageResult::Outcome::Failed) {
+        noteSkipped(m_run.queue().at(result.index), result.reason);
+    }
 }
 
-void TFormPDF::finishRun()
+void TFormPDF::noteSkipped(const QString& label, const QString& reason)
 {
-    m_host.deliverBatchText(m_run.joinedText());
+    note(FormatText(TranslateText(QStringLiteral("Skipped %s: %s")), {label, reason}));
+}
+
+void TFormPDF::finishRun(bool stopped)
+{
+    BatchOutcome outcome;
+    outcome.text = m_run.joinedText();
+    outcome.pagesQueued = m_run.size();
+    outcome.pagesRead = m_pagesRead;
+    outcome.notes = m_notes;
+    outcome.stopped = stopped || m_stopRequested;
+    {
+        std::lock_guard lock(m_document->mutex);
+        if (m_document->pdf && m_document->pdf->pageCount() > 0)
+            outcome.searchablePdf = std::move(m_document->pdf);
+        outcome.searchablePdfError = m_document->error;
+    }
+    m_host.endBatch(std::move(outcome));
+    m_running = false;
     try {
         removeBatchFolder(m_batchFolder);
     } catch (const ScrivoError& error) {
         // The pages stay until the next run; the texts are delivered.
         note(error.message());
     }
-    endRun();
     QApplication::beep();
     close();
     deleteLater();
 }
 
+// A run that read nothing: every control is ready for the next one.
 void TFormPDF::endRun()
 {
-    if (m_running)
-        m_host.setBatchRunning(false);
-    m_running = false;
+    if (m_running) {
+        m_running = false;
+        BatchOutcome outcome;
+        outcome.notes = m_notes;
+        outcome.stopped = m_stopRequested;
+        m_host.endBatch(std::move(outcome));
+    }
+    try {
+        removeBatchFolder(m_batchFolder);
+    } catch (const ScrivoError&) {
+        // Left for the next run, which recreates it.
+    }
+    setButtonsEnabled(true);
 }
 
 } // namespace scrivo

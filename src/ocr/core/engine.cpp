@@ -286,6 +286,68 @@ bool TTesseractOCR4::AddRecognisedPage(tesseract::TessResultRenderer* renderer, 
     return TessResultRendererAddImage(renderer, m_handle);
 }
 
+namespace
+{
+
+// Finds each word in the page text from where the previous one was found,
+// so that a word repeated on the page maps to its own place.
+class WordLocator
+{
+public:
+    explicit WordLocator(const QString& text) : m_text(text) {}
+    void locate(RecognisedWord& word)
+    {
+        const qsizetype at = m_text.indexOf(word.text, m_offset);
+        if (at < 0)
+            return;
+        for (; m_offset < at; ++m_offset) {
+            if (m_text.at(m_offset) == u'\n') {
+                ++m_line;
+                m_lineStart = m_offset + 1;
+            }
+        }
+        word.line = m_line;
+        word.column = int(at - m_lineStart);
+        m_offset = at + word.text.size();
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_offset = 0;
+    qsizetype m_lineStart = 0;
+    int m_line = 0;
+};
+
+} // namespace
+
+std::vector<RecognisedWord> TTesseractOCR4::RecognisedWords() const
+{
+    std::vector<RecognisedWord> words;
+    if (!HasRecognisedPage())
+        return words;
+    TessResultIterator* iterator = TessBaseAPIGetIterator(m_handle);
+    if (!iterator)
+        return words;
+    WordLocator locator(m_text);
+    const TessPageIterator* page = TessResultIteratorGetPageIterator(iterator);
+    do {
+        char* utf8 = TessResultIteratorGetUTF8Text(iterator, tesseract::RIL_WORD);
+        if (!utf8)
+            continue;
+        RecognisedWord word;
+        word.text = QString::fromUtf8(utf8);
+        TessDeleteText(utf8);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        TessPageIteratorBoundingBox(page, tesseract::RIL_WORD, &left, &top, &right, &bottom);
+        word.box = QRect(left, top, right - left, bottom - top);
+        word.confidence = TessResultIteratorConfidence(iterator, tesseract::RIL_WORD);
+        locator.locate(word);
+        words.push_back(std::move(word));
+    } while (TessResultIteratorNext(iterator, tesseract::RIL_WORD));
+    TessResultIteratorDelete(iterator);
+    return words;
+}
+
 void TTesseractOCR4::reportProgress(int percent)
 {
     // The engine reports after every word of each pass, and every report

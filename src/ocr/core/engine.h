@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ocr/core/recognisedpage.h"
+
 #include <QImage>
 #include <QString>
 #include <atomic>
@@ -125,6 +127,15 @@ public:
     // recognised words at their places. False while busy, without a
     // completed recognition, or when the renderer fails.
     bool AddRecognisedPage(tesseract::TessResultRenderer* renderer, Pix* picture, int ppi);
+
+    // The words of the last completed recognition: boxes in pixels of the
+    // picture the engine read, the engine's confidences, and where each word
+    // stands in UTF8Text (line and column). Empty without a completed
+    // recognition.
+    std::vector<RecognisedWord> RecognisedWords() const;
+    // The engine itself, for result renderers and page steps that need more
+    // than this class offers; used on the engine's thread only.
+    tesseract::TessBaseAPI* Handle() const { return m_handle; }
 
     BeginHandler OnRecognizeBegin;
     ProgressHandler OnRecognizeProgress;

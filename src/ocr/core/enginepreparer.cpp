@@ -2,10 +2,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QObject>
 #include <QThread>
 #include <QThreadPool>
-#include <mutex>
 
 namespace scrivo
 {
@@ -34,14 +32,6 @@ void releaseInBackground(std::unique_ptr<TTesseractOCR4> engine)
     });
 }
 
-// What a worker and its owner share. The receiver lives on the owner's
-// thread; a worker that finds it gone keeps its engine to itself.
-struct EnginePreparer::Shared {
-    std::mutex mutex;
-    QObject* receiver = nullptr;
-    EnginePreparer* owner = nullptr;
-};
-
 namespace
 {
 
@@ -61,22 +51,13 @@ std::unique_ptr<TTesseractOCR4> createEngine(const EngineRecipe& recipe, bool& i
 
 } // namespace
 
-EnginePreparer::EnginePreparer() : m_shared(std::make_shared<Shared>())
-{
-    m_shared->receiver = new QObject;
-    m_shared->owner = this;
-}
+EnginePreparer::EnginePreparer() = default;
 
+// A preparation still running frees its engine on its worker (the job's
+// result finds nobody to deliver to).
 EnginePreparer::~EnginePreparer()
 {
     dropSpare();
-    QObject* receiver = nullptr;
-    {
-        std::lock_guard lock(m_shared->mutex);
-        receiver = std::exchange(m_shared->receiver, nullptr);
-    }
-    // Results already posted go with their receiver.
-    delete receiver;
 }
 
 void EnginePreparer::prepare(const EngineRecipe& recipe)
@@ -119,23 +100,20 @@ bool EnginePreparer::hasSpareFor(const EngineRecipe& recipe) const
 void EnginePreparer::start(const EngineRecipe& recipe)
 {
     m_underWay = recipe;
-    QThreadPool::globalInstance()->start([shared = m_shared, recipe] {
-        bool initialised = false;
-        std::unique_ptr<TTesseractOCR4> engine = createEngine(recipe, initialised);
-        std::lock_guard lock(shared->mutex);
-        if (!shared->receiver) {
-            // Nobody waits any more: the engine is freed on the thread it
-            // was made on, once the lock is released.
-            return;
-        }
-        if (engine)
-            engine->moveToThread(shared->receiver->thread());
-        auto result = std::make_shared<Prepared>(Prepared{recipe, std::move(engine), initialised});
-        QMetaObject::invokeMethod(
-            shared->receiver,
-            [owner = shared->owner, result] { owner->finished(std::move(*result)); },
-            Qt::QueuedConnection);
-    });
+    m_job.start<Prepared>(
+        [recipe](const JobContext&) {
+            bool initialised = false;
+            std::unique_ptr<TTesseractOCR4> engine = createEngine(recipe, initialised);
+            // Handed to no thread: the owner takes it when it arrives.
+            if (engine)
+                engine->moveToThread(nullptr);
+            return Prepared{recipe, std::move(engine), initialised};
+        },
+        [this](Prepared prepared) {
+            if (prepared.engine)
+                prepared.engine->moveToThread(QThread::currentThread());
+            finished(std::move(prepared));
+        });
 }
 
 void EnginePreparer::finished(Prepared prepared)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/backgroundjob.h"
 #include "ocr/core/engine.h"
 
 #include <QString>
@@ -67,7 +68,6 @@ public:
     bool preparing() const { return m_underWay.has_value(); }
 
 private:
-    struct Shared;
     struct Prepared {
         EngineRecipe recipe;
         std::unique_ptr<TTesseractOCR4> engine;
@@ -78,7 +78,7 @@ private:
     void finished(Prepared prepared);
     void dropSpare();
 
-    std::shared_ptr<Shared> m_shared;
+    BackgroundJob m_job;
     std::optional<Prepared> m_spare;
     std::optional<EngineRecipe> m_underWay;
     std::optional<EngineRecipe> m_next;
