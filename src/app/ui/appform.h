@@ -5,6 +5,7 @@
 #include "common/ui/buttonmenu.h"
 #include "image/core/scan/scanoption.h"
 #include "ocr/core/enginepreparer.h"
+#include "text/ui/savedialogs.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -89,6 +90,18 @@ public:
     // Stores the chosen interface language file; takes effect after a restart.
     void SetLanguageFile(const QString& fileName);
 
+    // Whether the editor holds text that differs from what was last saved or
+    // exported (a recognised text never saved counts); blank text does not.
+    bool hasUnsavedText() const;
+    // Before the editor's text would be lost (closing, restarting): asks
+    // "Save changes?" when there is unsaved text. True when the work may go
+    // (saved or discarded), false when the user kept it (Cancel, or the save
+    // did not happen).
+    bool confirmLeavingText();
+    // The picture or PDF file the window's work comes from (empty for a
+    // pasted or scanned picture).
+    const QString& sourcePath() const { return m_sourcePath; }
+
     // Opens a picture (or hands a PDF on). Throws ScrivoError when no decoder
     // accepts the file; the window then keeps its previous state.
     void openPicture(const QString& path);
@@ -126,7 +139,9 @@ public:
         m_runFlags.BatchCancelRequested = requested;
     }
     bool batchRunning() const override { return m_runFlags.BatchRunning; }
-    void setBatchRunning(bool running) override { m_runFlags.BatchRunning = running; }
+    // Everything a batch does to the editor, from its start to its end, is
+    // one step that Ctrl+Z takes back.
+    void setBatchRunning(bool running) override;
     bool parallelBatch() const override;
     PageEngineSettings batchEngineRecipe() override;
     PagePicture batchHandOff() const override;
@@ -196,6 +211,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -238,6 +254,14 @@ private:
     void hideShape();
     // Replaces the editor's whole text, caret on the first line.
     void setMemoText(const QString& text);
+    // The file the work comes from: names the window and what it saves.
+    void setSourceFile(const QString& path);
+    void updateWindowTitle();
+    SaveSuggestion saveSuggestion() const;
+    // The Title of exported PDFs: the source file's name.
+    QString documentTitle() const;
+    // A save command's end: path written (empty: cancelled).
+    void textSaved(const QString& path);
     void runImageCommand(ImageCommand command);
 
     // Scanning
@@ -292,6 +316,7 @@ private:
     void downloadProgress(bool marquee, int percent);
     void DownloaderThreadTerminate();
     void showDownloadError(const QString& message);
+    void markInstalledLanguages();
 
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QTranslator> m_qtTranslations;
@@ -313,6 +338,11 @@ private:
     std::function<void()> m_batchStop;
     // What the most recent run itself read (empty when it did not finish).
     QString m_lastRunText;
+    // The editor's text as last saved or exported.
+    QString m_savedText;
+    QString m_sourcePath;
+    // The editor's text when the running batch began.
+    std::optional<QString> m_textBeforeBatch;
     QImage m_engineInputImage;
     // The picture of the run being started, as written to the hand-off file.
     QImage m_handOff;

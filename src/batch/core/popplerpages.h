@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -10,9 +11,26 @@ namespace scrivo
 
 // The built-in PDF engine (Poppler).
 
+// Why a PDF gives no pages.
+enum class PdfProblem {
+    None,
+    Missing,       // no such file
+    Damaged,       // unreadable, damaged, empty or not a PDF at all
+    NeedsPassword, // locked, and the password given (if any) does not open it
+};
+
+struct PdfPageInfo {
+    int pages = 0;
+    PdfProblem problem = PdfProblem::None;
+};
+
+// The document's page count, opened with password (the user or the owner
+// password; empty for none), and why it gives none when it cannot be read.
+PdfPageInfo popplerPageInfo(const QString& pdf, const QByteArray& password = {});
+
 // The document's page count; 0 for a file that cannot be opened (missing,
-// unreadable, damaged, not a PDF, locked by a password, empty).
-int popplerPageCount(const QString& pdf);
+// unreadable, damaged, not a PDF, locked by a password not given, empty).
+int popplerPageCount(const QString& pdf, const QByteArray& password = {});
 
 // The picture size of a page of the given size in points at dpi pixels
 // per inch: points x dpi / 72, fractions cut off (595.28 x 841.89 points
@@ -49,7 +67,9 @@ struct RenderSummary {
 // one page picture in memory per thread at a time. With more than one
 // thread, pages are drawn side by side (each thread takes the next page);
 // the files and the summary are those of drawing one page after the other.
+// A locked document is opened with password.
 RenderSummary renderPdfWithPoppler(const QString& pdf, const QString& outputRoot, int dpi,
-                                   const PageProgress& progress = {}, int threads = 1);
+                                   const PageProgress& progress = {}, int threads = 1,
+                                   const QByteArray& password = {});
 
 } // namespace scrivo

@@ -32,4 +32,26 @@ QStringList memoLines(const QsciScintilla* memo)
     return splitEditorLines(memo->text());
 }
 
+void foldEditsSince(QsciScintilla* memo, const QString& before)
+{
+    const QString after = memo->text();
+    if (after == before)
+        return;
+    const bool readOnly = memo->isReadOnly();
+    memo->setReadOnly(false);
+    while (memo->text() != before && memo->isUndoAvailable())
+        memo->undo();
+    if (memo->text() == before) {
+        // The redo steps of the undone edits go with this one.
+        memo->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
+        memo->SendScintilla(QsciScintilla::SCI_SETTEXT, after.toUtf8().constData());
+        memo->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+    } else {
+        while (memo->isRedoAvailable())
+            memo->redo();
+    }
+    memo->setReadOnly(readOnly);
+    memo->setCursorPosition(0, 0);
+}
+
 } // namespace scrivo

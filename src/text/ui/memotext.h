@@ -20,4 +20,10 @@ QString memoLineBreak(const QsciScintilla* memo);
 // The editor's lines in order (splitEditorLines of its text).
 QStringList memoLines(const QsciScintilla* memo);
 
+// Turns every edit made since the editor held `before` into one step that a
+// single Ctrl+Z takes back: the edits are undone until the text is `before`
+// again, then the text they led to is put back as one edit. Edits whose
+// history does not lead back to `before` are redone and stay as they were.
+void foldEditsSince(QsciScintilla* memo, const QString& before);
+
 } // namespace scrivo
