@@ -63,10 +63,10 @@ PageCount countPdfPages(const PdfEngineSettings& engine, const QString& pdf,
     }
     const auto tools = findPdfTools(engine.executableDir, engine.fallbackFolder);
     if (!tools)
-        return {0, missingTool(engine)};
+        return {0, missingTool(engine), PdfProblem::None};
     const ToolResult result =
         RunConsoleCommand(pageCountCommand(*tools, pdf), kPageCountTimeLimitMs, keepGoing);
-    PageCount count{pageCountFromPdfInfo(result.log), result.log};
+    PageCount count{pageCountFromPdfInfo(result.log), result.log, PdfProblem::None};
     if (count.pages == 0)
         count.problem = QFileInfo(pdf).isFile() ? pdfInfoProblem(result.log) : PdfProblem::Missing;
     return count;

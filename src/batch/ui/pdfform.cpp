@@ -226,7 +226,7 @@ void TFormPDF::Button1Click()
 
 void TFormPDF::addFile(const QString& path)
 {
-    PageCount count{1, QString()};
+    PageCount count{1, QString(), PdfProblem::None};
     QByteArray password;
     if (isPdfPath(path))
         count = countPagesAskingPassword(path, password);
