@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -290,13 +291,17 @@ TEST(MemoText, LineBreakFollowsTheLastReplacingText)
 // and the history before them stays.
 TEST(MemoText, FoldedEditsAreOneUndoStep)
 {
+    // Appended as typing does (QsciScintilla::append empties the history).
+    const auto add = [](QsciScintilla& memo, const char* text) {
+        memo.SendScintilla(QsciScintilla::SCI_APPENDTEXT, std::strlen(text), text);
+    };
     QsciScintilla memo;
-    memo.SendScintilla(QsciScintilla::SCI_SETTEXT, "typed first");
+    add(memo, "typed first");
     memo.SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
-    memo.append(QStringLiteral(", then corrected"));
+    add(memo, ", then corrected");
     const QString before = memo.text();
-    memo.clear();
-    memo.append(QStringLiteral("page one"));
+    memo.SendScintilla(QsciScintilla::SCI_CLEARALL);
+    add(memo, "page one");
     memo.selectAll();
     memo.replaceSelectedText(QStringLiteral("page one\n\npage two"));
     foldEditsSince(&memo, before);
@@ -309,9 +314,18 @@ TEST(MemoText, FoldedEditsAreOneUndoStep)
     memo.undo();
     EXPECT_EQ(memo.text(), QStringLiteral("typed first"));
 
+    // A clear that emptied the history: one undo still gives the text before.
+    memo.clear();
+    add(memo, "batch text");
+    foldEditsSince(&memo, QStringLiteral("typed first"));
+    memo.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("typed first"));
+    memo.redo();
+    EXPECT_EQ(memo.text(), QStringLiteral("batch text"));
+
     // No change: nothing is added to the history.
     QsciScintilla same;
-    same.append(QStringLiteral("kept"));
+    add(same, "kept");
     foldEditsSince(&same, QStringLiteral("kept"));
     same.undo();
     EXPECT_EQ(same.text(), QString());
