@@ -5,6 +5,7 @@
 #include "text/pdftext.h"
 #include "windowfixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
