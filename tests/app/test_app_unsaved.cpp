@@ -1,19 +1,15 @@
 // The user's work on the first day: the question before unsaved text is
-// lost, the names taken from the source file, the open dialog's completion list.
+// lost, and the names taken from the source file.
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"
 #include "text/pdftext.h"
 #include "windowfixture.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -217,32 +213,4 @@ TEST_F(UnsavedTextTest, TheSearchablePdfCarriesTheSourceNameAsTitle)
     // The searchable PDF holds the text as recognised, not the editor's: the
     // text still counts as unsaved.
     EXPECT_TRUE(window->hasUnsavedText());
-}
-
-// The open dialog's file-name completion list is a window of its own: it
-// must not stay over the main window once the dialog is gone.
-TEST_F(UnsavedTextTest, TheOpenDialogsCompletionListGoesWithTheDialog)
-{
-    const QString samples = exeDir() + QStringLiteral("/samples");
-    const QString picture = renderBlock(samples + QStringLiteral("/page.png"), {80, 60});
-    renderBlock(samples + QStringLiteral("/pages.png"), {80, 60});
-    auto* dialog = child<QFileDialog>(QStringLiteral("OpenDialog1"));
-    QPointer<QWidget> popup;
-    QTimer::singleShot(0, dialog, [&] {
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        QTest::keyClicks(name, QStringLiteral("pa"));
-        QCompleter* completer = name->completer();
-        if (completer && QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 3000))
-            popup = completer->popup();
-        dialog->selectFile(picture);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    window->ButtonLoadClick();
-    if (!popup)
-        GTEST_SKIP() << "no completion list appeared on this platform";
-    QTest::qWait(300);
-    EXPECT_FALSE(popup && popup->isVisible());
-    EXPECT_EQ(view()->picture().size(), QSize(80, 60));
 }

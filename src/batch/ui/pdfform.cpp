@@ -293,8 +293,9 @@ QByteArray TFormPDF::pdfPassword(const QString& path) const
 {
     for (int row = 0; row < ListView1->rowCount(); ++row) {
         const QTableWidgetItem* name = ListView1->item(row, 0);
-        if (name->text() == path)
-            return name->data(kPasswordRole).toByteArray();
+        const QByteArray password = name->data(kPasswordRole).toByteArray();
+        if (name->text() == path && !password.isEmpty())
+            return password;
     }
     return QByteArray();
 }

@@ -43,7 +43,7 @@ public:
     // a password the user is asked for it until it opens the file or the
     // user cancels.
     void addFile(const QString& path);
-    // The password that opened the listed PDF at path (empty for none). It
+    // The password that opened a listed row of the PDF at path (empty for none). It
     // lives in memory with the row only, never on disk or in a log.
     QByteArray pdfPassword(const QString& path) const;
 
