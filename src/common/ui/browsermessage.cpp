@@ -23,7 +23,10 @@ void showUnopenedAddress(QWidget* parent, const QString& address)
 
 void openInBrowserOrTell(QWidget* parent, const QUrl& url)
 {
-    if (!OpenInBrowser(url))
+    // Only a web address is worth copying; any other scheme is refused quietly.
+    const QString scheme = url.scheme().toLower();
+    const bool web = url.isValid() && (scheme == u"https" || scheme == u"http");
+    if (!OpenInBrowser(url) && web)
         showUnopenedAddress(parent, url.toString());
 }
 

@@ -13,8 +13,9 @@ namespace scrivo
 // objectName is "BrowserMessageBox").
 void showUnopenedAddress(QWidget* parent, const QString& address);
 
-// Opens url in the user's browser (OpenInBrowser); when no browser takes
-// it, tells where it leads instead.
+// Opens url in the user's browser (OpenInBrowser); when no browser takes an
+// http or https address, tells where it leads instead. Other schemes are
+// refused without a word.
 void openInBrowserOrTell(QWidget* parent, const QUrl& url);
 
 } // namespace scrivo
