@@ -1,17 +1,21 @@
 // The main window's Help menu: online help, feedback, about box and the
 // update check's menu item.
+#include "app/ui/memoeditor.h"
 #include "common/core/makerserver.h"
 #include "common/core/updatestore.h"
+#include "common/core/urlopener.h"
 #include "common/scopedserver.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/feedbackform.h"
 #include "common/ui/newversion.h"
 #include "support/httpstestserver.h"
 #include "support/urlcatcher.h"
+#include "text/core/websearch.h"
 #include "windowfixture.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +50,42 @@ TEST_F(WindowTest, OnlineHelpOpensTheProductsHelpPage)
     EXPECT_EQ(catcher.opened,
               QList<QUrl>{MakerServer::current().onlineHelpUrl(QStringLiteral("Scrivo"))});
     EXPECT_TRUE(catcher.opened.front().path().endsWith(QStringLiteral("/help/scrivo/")));
+}
+
+// Without a browser the address is told in a box, as selectable text: from
+// Online Help, the about box's links and the editor's Search alike.
+TEST_F(WindowTest, WithoutABrowserTheWebCommandsShowTheAddress)
+{
+    const ScopedUrlOpener noBrowser([](const QUrl&) { return false; });
+    const auto shownBy = [](const std::function<void()>& command) {
+        QString text;
+        Qt::TextInteractionFlags flags;
+        onNextModal(QStringLiteral("BrowserMessageBox"), [&](QWidget& modal) {
+            auto& box = static_cast<QMessageBox&>(modal);
+            text = box.text();
+            flags = box.textInteractionFlags();
+            box.accept();
+        });
+        command();
+        EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
+        return text;
+    };
+    const QUrl help = MakerServer::current().onlineHelpUrl(QStringLiteral("Scrivo"));
+    const QString helpText = shownBy([&] { action(QStringLiteral("Help2"))->trigger(); });
+    EXPECT_TRUE(helpText.endsWith(QStringLiteral("\n\n") + help.toString()))
+        << helpText.toStdString();
+    EXPECT_EQ(helpText.count(help.toString()), 1);
+
+    TAboutBox about({QStringLiteral("Scrivo"), QStringLiteral("1.4")}, window.get(), 42);
+    const QString credits = shownBy([&] { about.Credits1Click(); });
+    EXPECT_TRUE(credits.contains(MakerServer::current().acknowledgementsUrl().toString()));
+
+    auto* editor = window->memo();
+    editor->replaceText(QStringLiteral("Scrivo"));
+    editor->selectAll();
+    const QString search = shownBy([&] { action(QStringLiteral("Search1"))->trigger(); });
+    EXPECT_TRUE(search.contains(webSearchAddress(QStringLiteral("Scrivo"))))
+        << search.toStdString();
 }
 
 TEST_F(WindowTest, AboutBoxAndFeedbackOpenModallyAndCloseWithEscape)

@@ -62,6 +62,30 @@ void saveSearchablePdfThroughDialog(QAction* item, const QString& path)
     item->trigger();
 }
 
+void onNextModal(const QString& objectName, std::function<void(QWidget&)> act)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, objectName, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->objectName() != objectName)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*modal);
+    });
+    timer->start();
+}
+
+void clickInNextModal(const QString& objectName, const QString& button)
+{
+    onNextModal(objectName, [button](QWidget& modal) {
+        auto* target = modal.findChild<QPushButton*>(button);
+        ASSERT_NE(target, nullptr) << button.toStdString();
+        target->click();
+    });
+}
+
 void dropFiles(QWidget* target, const QList<QUrl>& urls)
 {
     QMimeData data;

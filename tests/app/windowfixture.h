@@ -37,6 +37,13 @@ void dropFiles(QWidget* target, const QList<QUrl>& urls);
 // with path.
 void saveSearchablePdfThroughDialog(QAction* item, const QString& path);
 
+// Runs act on the next modal window with that objectName once it is shown
+// (on the event loop, so call it before the code that opens the window).
+void onNextModal(const QString& objectName, std::function<void(QWidget&)> act);
+// Clicks the push button named button in the next modal window named
+// objectName.
+void clickInNextModal(const QString& objectName, const QString& button);
+
 // Accepts every modal message box that opens while it lives and keeps
 // their texts.
 class ModalCloser : public QObject

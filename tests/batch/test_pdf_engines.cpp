@@ -116,6 +116,41 @@ TEST_P(PdfEngines, UnreadablePdfsGiveNoPages)
     }
 }
 
+// Each unreadable file says why; a locked one opens with its user password,
+// on one thread and on several.
+TEST_P(PdfEngines, UnreadablePdfsSayWhyAndALockedOneOpensWithItsPassword)
+{
+    const QString plain = writeTextPdf(path(QStringLiteral("plain.pdf")), texts(3));
+    const QString locked = writeEncryptedPdf(plain, path(QStringLiteral("locked.pdf")));
+    QByteArray damaged = readFileBytes(plain);
+    damaged.truncate(damaged.size() / 3);
+    ASSERT_TRUE(writeFileBytes(path(QStringLiteral("damaged.pdf")), damaged.mid(200)));
+    const struct {
+        QString pdf;
+        PdfProblem problem;
+    } cases[] = {
+        {plain, PdfProblem::None},
+        {locked, PdfProblem::NeedsPassword},
+        {path(QStringLiteral("damaged.pdf")), PdfProblem::Damaged},
+        {path(QStringLiteral("missing.pdf")), PdfProblem::Missing},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(countPdfPages(engine, c.pdf).problem, c.problem) << c.pdf.toStdString();
+    if (!engine.builtIn)
+        return; // the tools are never handed a password
+    EXPECT_EQ(countPdfPages(engine, locked, {}, "wrong").problem, PdfProblem::NeedsPassword);
+    const PageCount opened = countPdfPages(engine, locked, {}, "secret");
+    EXPECT_EQ(opened.problem, PdfProblem::None);
+    EXPECT_EQ(opened.pages, 3);
+    for (int threads : {1, 3}) {
+        engine.renderThreads = threads;
+        const QString root = path(QStringLiteral("locked%1").arg(threads));
+        EXPECT_TRUE(renderPdfPages(engine, locked, root).summary.written == 0);
+        EXPECT_EQ(renderPdfPages(engine, locked, root, {}, "secret").summary.written, 3) << threads;
+        EXPECT_EQ(listPageImages(root).size(), 3) << threads;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PdfEngines, ::testing::Values(true, false), [](const auto& info) {
     return std::string(info.param ? "Poppler" : "Tools");
 });

@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -584,6 +586,73 @@ TEST_P(BatchModes, FailingPageInTheMiddleIsSkippedWithANote)
     EXPECT_TRUE(notes.first().startsWith(QStringLiteral("Skipped ") + broken + u':'))
         << notes.first().toStdString();
     EXPECT_EQ(editorText(), QStringLiteral("Good one\n\n\n\nGood two\n"));
+}
+
+// A PDF that gives no pages says why in the list; a locked one is opened
+// with the password the user gives (asked again while it is wrong) and
+// keeps it with its row for the run.
+TEST_F(BatchWindowTest, UnreadablePdfsSayWhyAndALockedOneAsksForItsPassword)
+{
+    const QString plain = writeTextPdf(file(QStringLiteral("plain.pdf")),
+                                       {QStringLiteral("One"), QStringLiteral("Two")});
+    const QString locked = writeEncryptedPdf(plain, file(QStringLiteral("locked.pdf")));
+    QByteArray damaged = readFileBytes(plain);
+    damaged.truncate(damaged.size() / 3);
+    const QString broken = file(QStringLiteral("damaged.pdf"));
+    ASSERT_TRUE(writeFileBytes(broken, damaged.mid(200)));
+
+    TFormPDF* form = openForm({broken});
+    EXPECT_EQ(list(form)->item(0, 1)->text(), QStringLiteral("damaged"));
+
+    // Cancel: listed as locked, no password kept.
+    onNextModal(QStringLiteral("PasswordDialog"),
+                [](QWidget& dialog) { QMetaObject::invokeMethod(&dialog, "reject"); });
+    form->addFile(locked);
+    EXPECT_EQ(list(form)->item(1, 1)->text(), QStringLiteral("protected by a password"));
+    EXPECT_TRUE(form->pdfPassword(locked).isEmpty());
+
+    // A wrong password is asked again; the right one opens the file.
+    QStringList prompts;
+    const auto answer = [&prompts](const QString& password) {
+        return [&prompts, password](QWidget& modal) {
+            auto& dialog = static_cast<QInputDialog&>(modal);
+            prompts << dialog.labelText();
+            EXPECT_EQ(dialog.textEchoMode(), QLineEdit::Password);
+            dialog.setTextValue(password);
+            QMetaObject::invokeMethod(&dialog, "accept");
+        };
+    };
+    onNextModal(QStringLiteral("PasswordDialog"), [&](QWidget& dialog) {
+        answer(QStringLiteral("wrong"))(dialog);
+        onNextModal(QStringLiteral("PasswordDialog"), answer(QStringLiteral("secret")));
+    });
+    form->addFile(locked);
+    EXPECT_EQ(list(form)->item(2, 1)->text(), QStringLiteral("2"));
+    EXPECT_EQ(form->pdfPassword(locked), QByteArray("secret"));
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts.at(0).contains(QStringLiteral("protected by a password")));
+    EXPECT_TRUE(prompts.at(1).startsWith(QStringLiteral("The password is not correct.")));
+}
+
+// Everything a batch put into the editor goes with one Ctrl+Z: the text the
+// user had before comes back, one at a time and on all cores alike.
+TEST_P(BatchModes, OneUndoBringsBackTheTextBeforeTheBatch)
+{
+    if (window->parallelBatch() != GetParam())
+        action(QStringLiteral("UseAllProcessorCores1"))->trigger();
+    auto* editor = window->memo();
+    editor->replaceText(QStringLiteral("pages read earlier"));
+    TFormPDF* form = openForm({picture(QStringLiteral("one.png"), QStringLiteral("First page")),
+                               picture(QStringLiteral("two.png"), QStringLiteral("Second page"))});
+    ASSERT_TRUE(runToEnd(form));
+    const QString joined = editorText();
+    ASSERT_TRUE(joined.startsWith(QStringLiteral("First page\n"))) << joined.toStdString();
+    ASSERT_TRUE(joined.endsWith(QStringLiteral("Second page\n"))) << joined.toStdString();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editorText(), QStringLiteral("pages read earlier"));
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(editorText(), joined);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BatchModes, ::testing::Bool(), [](const auto& info) {

@@ -86,6 +86,7 @@ protected:
     bool dialogClosed() const { return !window->findChild<ScanDialog*>(u"ScanDialog"_s); }
 };
 
+// Two scanners of one model are told apart by their device names.
 TEST_F(ScanWindowTest, MenuListsEveryScannerByProductNameInOrder)
 {
     createWindowWith(2);
@@ -93,7 +94,7 @@ TEST_F(ScanWindowTest, MenuListsEveryScannerByProductNameInOrder)
     const QList<QAction*> items = scannerMenu()->actions();
     ASSERT_EQ(items.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(items[i]->text(), u"Noname frontend-tester"_s);
+        EXPECT_EQ(items[i]->text(), u"Noname frontend-tester (test:%1)"_s.arg(i));
         EXPECT_EQ(items[i]->data().toInt(), i);
     }
 }

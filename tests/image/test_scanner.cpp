@@ -68,6 +68,22 @@ TEST(Scanner, ListsTheTestDevicesInOrderByVendorAndModel)
     EXPECT_EQ(listing.devices[0].productName(), QStringLiteral("Noname frontend-tester"));
 }
 
+TEST(ScannerLabels, SameProductsAreToldApartByTheirDeviceNames)
+{
+    const ScannerDevices devices = {
+        {u"test:0"_s, u"Noname"_s, u"frontend-tester"_s, {}},
+        {u"epson2:net:10.0.0.5"_s, u"Epson"_s, u"GT-1500"_s, {}},
+        {u"test:1"_s, u"Noname"_s, u"frontend-tester"_s, {}},
+        {u"v4l:/dev/video0"_s, {}, {}, {}},
+        {u"v4l:/dev/video1"_s, {}, {}, {}},
+    };
+    EXPECT_EQ(scannerLabels(devices),
+              (QStringList{u"Noname frontend-tester (test:0)"_s, u"Epson GT-1500"_s,
+                           u"Noname frontend-tester (test:1)"_s, u"v4l:/dev/video0"_s,
+                           u"v4l:/dev/video1"_s}));
+    EXPECT_EQ(scannerLabels({devices[0]}), QStringList{u"Noname frontend-tester"_s});
+}
+
 TEST(Scanner, RestartSeesAChangedConfiguration)
 {
     configureSaneTestDevices(0);

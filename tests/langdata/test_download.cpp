@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 namespace scrivo
 {
@@ -129,6 +130,28 @@ TEST(HttpWorkTest, PercentOfTheAnnouncedLengthOrTheMarquee)
     for (const auto& c : cases)
         EXPECT_EQ(HttpWork(c.work, c.length, c.chunked, c.encoded), c.expected)
             << c.work << "/" << c.length;
+}
+
+// A server that is gone is told apart from one that answered badly: the
+// message can then say so in plain words.
+TEST_F(DownloadTest, AServerThatCannotBeReachedIsToldApart)
+{
+    auto gone = std::make_unique<HttpsTestServer>();
+    const QString conf = writeConf(*gone);
+    gone.reset(); // nothing listens on its port any more
+    const MakerServer maker = MakerServer::fromConfigFile(conf, m_dir.path());
+    target = LanguageFilePath(m_tessdata, QStringLiteral("German"));
+    const DownloadResult unreachable = DownloadLanguageFile(
+        maker.languageDownloadUrl(QStringLiteral("German")), target, maker.caFile(), observer);
+    EXPECT_FALSE(unreachable.ok);
+    EXPECT_TRUE(unreachable.serverUnreachable) << unreachable.error.toStdString();
+    EXPECT_EQ(leftOver(), QStringList());
+
+    HttpsTestServer alive;
+    alive.answer(kDownloadPath, ScriptedAnswer::error(404));
+    const DownloadResult refused = download(alive, QStringLiteral("German"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.serverUnreachable);
 }
 
 TEST_F(DownloadTest, AnAnswerCutMidBodyLeavesNothingBehind)

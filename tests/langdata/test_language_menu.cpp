@@ -213,5 +213,44 @@ TEST_F(LanguageMenuTest, TheBarShowsThePercentOfAnAnnouncedLengthElseTheMarquee)
     EXPECT_FALSE(button5()->isEnabled());
 }
 
+// With no way to the language server the message says so in plain words,
+// without the resolver's or socket's own text or the raw address.
+TEST_F(LanguageMenuTest, AnUnreachableServerIsToldInPlainWords)
+{
+    QByteArray deadConf;
+    {
+        HttpsTestServer gone;
+        deadConf = gone.serverConf();
+    }
+    const ScopedServerConfig dead(deadConf);
+    ModalCloser closer;
+    pick("Dutch1");
+    ASSERT_TRUE(waitForDownloadEnd());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.texts.isEmpty(); }, 5000));
+    const QString message = closer.texts.first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The language server could not be reached.")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("127.0.0.1"))) << message.toStdString();
+    for (const char* raw : {"Failed to connect", "Couldn't connect", "Could not resolve"})
+        EXPECT_FALSE(message.contains(QLatin1String(raw))) << message.toStdString();
+    EXPECT_EQ(window->statusText(), QStringLiteral("Download failed!"));
+    EXPECT_EQ(folderEntries(tessdata()), shippedEntries());
+}
+
+// The menu marks the languages the trained-data folder already holds.
+TEST_F(LanguageMenuTest, TheMenuMarksInstalledLanguages)
+{
+    auto* menu = child<QMenu>(QStringLiteral("PopupMenuLang"));
+    EXPECT_FALSE(action(QStringLiteral("French1"))->isChecked());
+    ASSERT_TRUE(
+        writeFileBytes(tessdata() + QStringLiteral("/French.traineddata"), smallTrainedData()));
+    ASSERT_TRUE(
+        writeFileBytes(tessdata() + QStringLiteral("/Urdu.traineddata"), smallTrainedData()));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(action(QStringLiteral("French1"))->isChecked());
+    EXPECT_TRUE(action(QStringLiteral("Urdu1"))->isChecked());
+    EXPECT_FALSE(action(QStringLiteral("German1"))->isChecked());
+}
+
 } // namespace
 } // namespace scrivo::test

@@ -18,7 +18,8 @@ constexpr double kPointsPerUnit96 = 72.0 / 96.0;
 
 PdfExportSettings editorSettings(int dpi = 96, double pointSize = 10)
 {
-    return {QStringLiteral("Courier New"), pointSize, dpi, QStringLiteral("BRINDLE - Scrivo")};
+    return {QStringLiteral("Courier New"), pointSize, dpi, QStringLiteral("BRINDLE - Scrivo"),
+            QString()};
 }
 
 QStringList numberedLines(int count)

@@ -1,6 +1,6 @@
 #include "common/core/error.h"
+#include "common/core/urlopener.h"
 #include "pdftext.h"
-#include "text/core/urlopener.h"
 #include "text/core/websearch.h"
 #include "text/ui/commandfeedback.h"
 #include "text/ui/editorcommands.h"
@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -282,6 +284,71 @@ TEST(MemoText, LineBreakFollowsTheLastReplacingText)
     EXPECT_EQ(memoLineBreak(&memo), QStringLiteral("\r"));
     memo.setText(QStringLiteral("x\r\ny\r\n"));
     EXPECT_EQ(memoLines(&memo), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+}
+
+// Many edits (a clear, each page's text, the joined text) become one step:
+// one undo gives the text before them back, one redo the text after them,
+// and the history before them stays.
+TEST(MemoText, FoldedEditsAreOneUndoStep)
+{
+    // Appended as typing does (QsciScintilla::append empties the history).
+    const auto add = [](QsciScintilla& memo, const char* text) {
+        memo.SendScintilla(QsciScintilla::SCI_APPENDTEXT, std::strlen(text), text);
+    };
+    QsciScintilla memo;
+    add(memo, "typed first");
+    memo.SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    add(memo, ", then corrected");
+    const QString before = memo.text();
+    memo.SendScintilla(QsciScintilla::SCI_CLEARALL);
+    add(memo, "page one");
+    memo.selectAll();
+    memo.replaceSelectedText(QStringLiteral("page one\n\npage two"));
+    foldEditsSince(&memo, before);
+    EXPECT_EQ(memo.text(), QStringLiteral("page one\n\npage two"));
+    memo.undo();
+    EXPECT_EQ(memo.text(), before);
+    memo.redo();
+    EXPECT_EQ(memo.text(), QStringLiteral("page one\n\npage two"));
+    memo.undo();
+    memo.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("typed first"));
+
+    // A clear that emptied the history: one undo still gives the text before.
+    memo.clear();
+    add(memo, "batch text");
+    foldEditsSince(&memo, QStringLiteral("typed first"));
+    memo.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("typed first"));
+    memo.redo();
+    EXPECT_EQ(memo.text(), QStringLiteral("batch text"));
+
+    // No change: nothing is added to the history.
+    QsciScintilla same;
+    add(same, "kept");
+    foldEditsSince(&same, QStringLiteral("kept"));
+    same.undo();
+    EXPECT_EQ(same.text(), QString());
+}
+
+TEST(SaveDialogs, ProposeTheSourceNameWithTheFormatsExtensionInTheFolderLastUsed)
+{
+    QTemporaryDir dir;
+    const struct {
+        SaveDialogKind kind;
+        const char* name;
+    } cases[] = {{SaveDialogKind::Text, "scan 12.txt"},
+                 {SaveDialogKind::Pdf, "scan 12.pdf"},
+                 {SaveDialogKind::Word, "scan 12.doc"},
+                 {SaveDialogKind::SearchablePdf, "scan 12.pdf"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(suggestedFileName(c.kind, QStringLiteral("scan 12")), QLatin1String(c.name));
+        const std::unique_ptr<QFileDialog> dialog(
+            createSaveDialog(nullptr, c.kind, {dir.path(), QStringLiteral("scan 12")}));
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+        EXPECT_EQ(dialog->selectedFiles().value(0), dir.filePath(QLatin1String(c.name)));
+    }
+    EXPECT_TRUE(suggestedFileName(SaveDialogKind::Text, QString()).isEmpty());
 }
 
 } // namespace

@@ -82,7 +82,8 @@ const Exporter kExporters[] = {
      }},
     {"keep.pdf",
      [](const QString& path, const QStringList& lines) {
-         exportPdfFile(path, lines, {QStringLiteral("Courier New"), 10, 96, QStringLiteral("t")});
+         exportPdfFile(path, lines,
+                       {QStringLiteral("Courier New"), 10, 96, QStringLiteral("t"), QString()});
      }},
     {"keep.docx", exportWordDocument},
     {"keep.rtf", exportWordDocument},

@@ -1,4 +1,4 @@
-#include "text/core/urlopener.h"
+#include "common/core/urlopener.h"
 #include "text/core/websearch.h"
 
 #include <QStringList>

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -387,6 +388,8 @@ void TAppForm::ResettoDefaults1Click()
     if (!ShowConfirmDialog(this, TranslateText(QStringLiteral("Restart Application?")),
                            TranslateText(QStringLiteral("Confirmation"))))
         return;
+    if (!confirmLeavingText())
+        return;
     // Only the settings go: downloaded languages stay in the data folder.
     QFile::remove(m_context->settings->path());
     restartApplication(m_context->environment.executablePath);
@@ -396,6 +399,8 @@ void TAppForm::Language1Click()
 {
     TranslateFormHooks hooks;
     hooks.setLanguageFile = [this](const QString& fileName) { SetLanguageFile(fileName); };
+    // The restart ends this instance with its picture and text.
+    hooks.mayRestart = [this] { return confirmLeavingText(); };
     TTranslateForm form(hooks, this);
     form.exec();
 }
@@ -427,6 +432,7 @@ void TAppForm::Clear1Click()
     PageControl1->setTabVisible(1, false);
     hideShape();
     Image1->clearPicture();
+    setSourceFile(QString());
     SaveasText2->setEnabled(false);
     SaveasPDF2->setEnabled(false);
     SaveasDOC2->setEnabled(false);
@@ -450,6 +456,19 @@ void TAppForm::Clear1Click()
 void TAppForm::Exit1Click()
 {
     close();
+}
+
+void TAppForm::setSourceFile(const QString& path)
+{
+    m_sourcePath = path;
+    updateWindowTitle();
+}
+
+void TAppForm::updateWindowTitle()
+{
+    const QString name = QFileInfo(m_sourcePath).fileName();
+    setWindowTitle(name.isEmpty() ? m_context->titleText
+                                  : name + QStringLiteral(" - ") + m_context->titleText);
 }
 
 bool TAppForm::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include "common/ui/buttonmenu.h"
 #include "image/core/scan/scanoption.h"
 #include "ocr/core/enginepreparer.h"
+#include "text/ui/savedialogs.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -92,6 +93,18 @@ public:
 
     // Stores the chosen interface language file; takes effect after a restart.
     void SetLanguageFile(const QString& fileName);
+
+    // Whether the editor holds text that differs from what was last saved or
+    // exported (a recognised text never saved counts); blank text does not.
+    bool hasUnsavedText() const;
+    // Before the editor's text would be lost (closing, restarting): asks
+    // "Save changes?" when there is unsaved text. True when the work may go
+    // (saved or discarded), false when the user kept it (Cancel, or the save
+    // did not happen).
+    bool confirmLeavingText();
+    // The picture or PDF file the window's work comes from (empty for a
+    // pasted or scanned picture).
+    const QString& sourcePath() const { return m_sourcePath; }
 
     // Opens a picture (or hands a PDF on). Throws ScrivoError when no decoder
     // accepts the file; the window then keeps its previous state.
@@ -190,6 +203,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -237,6 +251,14 @@ private:
     void hideShape();
     // Replaces the editor's whole text, caret on the first line.
     void setMemoText(const QString& text);
+    // The file the work comes from: names the window and what it saves.
+    void setSourceFile(const QString& path);
+    void updateWindowTitle();
+    SaveSuggestion saveSuggestion() const;
+    // The Title of exported PDFs: the source file's name.
+    QString documentTitle() const;
+    // A save command's end: path written (empty: cancelled).
+    void textSaved(const QString& path);
     void runImageCommand(ImageCommand command);
 
     // Scanning
@@ -290,6 +312,7 @@ private:
     void downloadProgress(bool marquee, int percent);
     void DownloaderThreadTerminate();
     void showDownloadError(const QString& message);
+    void markInstalledLanguages();
 
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QTranslator> m_qtTranslations;
@@ -317,6 +340,12 @@ private:
     bool m_idleStartEnabled = false;
     // What the most recent run itself read (empty when it did not finish).
     QString m_lastRunText;
+    // The editor's text as last saved or exported.
+    QString m_savedText;
+    QString m_sourcePath;
+    // The editor's text when the running batch began.
+    std::optional<QString> m_textBeforeBatch;
+    void foldBatchEdits();
     QImage m_engineInputImage;
     // The picture of the run being started, as written to the hand-off file.
     QImage m_handOff;

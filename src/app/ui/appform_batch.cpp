@@ -57,7 +57,7 @@ BatchSettings TAppForm::batchSettings() const
     batch.parallel = parallelBatch();
     batch.downscale = AutomaticallyDownscaleLargeImages1->isChecked();
     batch.trainedDataFolder = m_context->trainedDataFolder;
-    batch.title = m_context->titleText;
+    batch.title = documentTitle();
     return batch;
 }
 
@@ -104,6 +104,7 @@ bool TAppForm::beginBatch(std::function<void()> onStop)
     m_runFlags.StopRequested = false;
     m_batchStop = std::move(onStop);
     m_batchPageShown = false;
+    m_textBeforeBatch = Memo1->text();
     m_idleStatus = statusText();
     m_idleStartEnabled = ButtonStart->isEnabled();
     m_lastRunText.clear();
@@ -122,7 +123,9 @@ void TAppForm::showBatchPage(const QImage& picture)
 {
     if (!m_batchPageShown) {
         m_batchPageShown = true;
-        Memo1->clear();
+        // Emptied as an edit: clear() would also empty the undo history.
+        Memo1->selectAll();
+        Memo1->removeSelectedText();
         hideShape();
         dropSearchablePdf();
     }
@@ -137,6 +140,7 @@ void TAppForm::endBatch(BatchOutcome outcome)
     takeElapsedText();
     if (!m_batchPageShown) {
         // Nothing was read: the window is as it was before the batch.
+        m_textBeforeBatch.reset();
         m_runFlags.BatchRunning = false;
         m_runFlags.OcrRunning = false;
         setStatusText(m_idleStatus);
@@ -146,6 +150,7 @@ void TAppForm::endBatch(BatchOutcome outcome)
     }
     PageControl1->setTabVisible(1, true);
     setMemoText(outcome.text);
+    foldBatchEdits();
     PageControl1->setCurrentIndex(1);
     PageControl1Change();
     const QString elapsed = FormatText(

@@ -6,6 +6,7 @@
 #include "common/core/updatecheck.h"
 #include "common/core/updatestore.h"
 #include "common/ui/aboutbox.h"
+#include "common/ui/browsermessage.h"
 #include "common/ui/confirmdialog.h"
 #include "common/ui/feedbackform.h"
 #include "common/ui/newversion.h"
@@ -46,7 +47,7 @@ UpdateCheckRequest updateCheckRequest(const AppContext& context)
 
 void TAppForm::Help2Click()
 {
-    OpenInBrowser(MakerServer::current().onlineHelpUrl(m_context->productName));
+    openInBrowserOrTell(this, MakerServer::current().onlineHelpUrl(m_context->productName));
 }
 
 void TAppForm::UpdateNotifications1Click()

@@ -12,9 +12,11 @@
 #include "image/core/regionmath.h"
 #include "image/ui/imageview.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -42,6 +44,19 @@ QString anyFileFilter()
     return filter.trimmed() + QStringLiteral(" (*)");
 }
 
+// The name field's completion list is a window of its own: it outlives the
+// dialog's hiding, and a folder the file model finishes reading later would
+// bring it back over the main window, where the first click only closes it.
+// An empty name field leaves it nothing to complete.
+void closeCompletionPopups(QFileDialog* dialog)
+{
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+        if (QAbstractItemView* popup = completer->popup())
+            popup->hide();
+    }
+    dialog->selectFile(QString());
+}
+
 } // namespace
 
 void TAppForm::openPicture(const QString& path)
@@ -49,6 +64,7 @@ void TAppForm::openPicture(const QString& path)
     if (lowerExtension(path) == QStringLiteral(".pdf")) {
         // PDF pages are read by the batch window; the picture stays.
         openBatchWindow()->addFile(path);
+        setSourceFile(path);
         return;
     }
     if (AutomaticallyDownscaleLargeImages1->isChecked()) {
@@ -62,6 +78,9 @@ void TAppForm::openPicture(const QString& path)
     } else {
         Image1->setPicture(loadImageFullSize(path));
     }
+    // A batch's pages are its own files, not the work's source.
+    if (!m_runFlags.BatchRunning)
+        setSourceFile(path);
     ButtonStart->setEnabled(true);
     showImagePage();
 }
@@ -89,9 +108,12 @@ void TAppForm::ButtonLoadClick()
              QStringLiteral(" (*.png *.webp *.jpg *.jpeg *.tif *.tiff *.gif *.bmp *.pdf)"),
          anyFileFilter()});
     OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().constFirst());
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    const bool accepted = OpenDialog1->exec() == QDialog::Accepted;
+    const QStringList chosen = OpenDialog1->selectedFiles();
+    closeCompletionPopups(OpenDialog1);
+    if (!accepted || chosen.isEmpty())
         return;
-    const QString fileName = OpenDialog1->selectedFiles().constFirst();
+    const QString fileName = chosen.constFirst();
     hideShape();
     openPicture(fileName);
     m_context->setSettingsValue(settings::kInitialDir, QFileInfo(fileName).absolutePath());
@@ -128,6 +150,7 @@ void TAppForm::ButtonImageClick()
         QApplication::beep();
         return;
     }
+    setSourceFile(QString());
     hideShape();
     ButtonStart->setEnabled(true);
     showImagePage();

@@ -174,6 +174,8 @@ void TAppForm::createLanguageMenu()
     connect(ComboBox1->model(), &QAbstractItemModel::rowsInserted, this,
             &TAppForm::updateSpellingLanguages, Qt::QueuedConnection);
     connect(CheckBox1, &QCheckBox::toggled, this, &TAppForm::updateSpellingLanguages);
+    connect(PopupMenuLang, &QMenu::aboutToShow, this, &TAppForm::markInstalledLanguages);
+    markInstalledLanguages();
 }
 
 // With Multilingual every installed language is read, so a word is right
@@ -188,6 +190,19 @@ void TAppForm::updateSpellingLanguages()
     else if (selected >= 0 && selected < installed.size())
         languages << installed.at(selected);
     Memo1->spelling().setLanguages(languages);
+}
+
+// A check mark on every language the trained-data folder already holds.
+void TAppForm::markInstalledLanguages()
+{
+    for (QAction* item : PopupMenuLang->findChildren<QAction*>()) {
+        const QStringList data = item->data().toStringList();
+        if (data.size() != 2)
+            continue;
+        const QString path = LanguageFilePath(m_context->trainedDataFolder, data.first());
+        item->setCheckable(true);
+        item->setChecked(!path.isEmpty() && QFileInfo::exists(path));
+    }
 }
 
 void TAppForm::setSystemTrainedDataFolders(const QStringList& folders)
@@ -285,6 +300,13 @@ void TAppForm::DownloaderThreadTerminate()
         setStatusText(FormatText(TranslateText(QStringLiteral("Successfully downloaded: %s")),
                                  {TranslateText(thread->LanguageName)}));
         m_context->setSettingsValue(settings::kTessdata, thread->LanguageName);
+    } else if (result.serverUnreachable) {
+        // Said in plain words: the resolver's or the socket's own message
+        // means nothing to most users.
+        setStatusText(TranslateText(QStringLiteral("Download failed!")));
+        showDownloadError(
+            TranslateText(QStringLiteral("The language server could not be reached. Check the "
+                                         "connection to the internet, then try again.")));
     } else {
         setStatusText(TranslateText(QStringLiteral("Download failed!")));
         showDownloadError(result.error + QStringLiteral("\n\n") +

@@ -43,9 +43,10 @@ void TAppForm::BuildScannerMenu(const ScannerDevices& devices)
 {
     m_scanners = devices;
     PopupMenuScanners->clear();
+    const QStringList labels = scannerLabels(devices);
     for (int i = 0; i < devices.size(); ++i) {
-        QAction* item = PopupMenuScanners->addAction(themeIcon(QStringLiteral("scanner")),
-                                                     devices[i].productName());
+        QAction* item =
+            PopupMenuScanners->addAction(themeIcon(QStringLiteral("scanner")), labels.at(i));
         item->setObjectName(QStringLiteral("Scanner%1").arg(i));
         item->setData(i);
         connect(item, &QAction::triggered, this, [this, item] { ScannerClick(item); });
@@ -113,6 +114,7 @@ void TAppForm::ScannerAcquire(const QImage& picture)
 {
     // Full size (the downscale option is for files), the region frame stays.
     Image1->setPicture(picture);
+    setSourceFile(QString());
     // An earlier failure must not stand beside the page that did arrive.
     if (!m_scanFailure.isEmpty() && statusText() == m_scanFailure)
         setStatusText(QString());

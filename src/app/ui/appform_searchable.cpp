@@ -1,6 +1,7 @@
 // "Save as Searchable PDF...": the recognised picture with the engine's words
 // as invisible text. What the engine needs for it lives from the end of a
 // successful run until the next run starts or Clear.
+#include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
@@ -10,6 +11,7 @@
 #include "text/ui/savedialogs.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace scrivo
@@ -54,7 +56,7 @@ void TAppForm::SaveasSearchablePDF1Click()
         throw ScrivoError(m_searchablePdfError);
     if (!m_searchablePdf && !(m_engine && m_engine->HasRecognisedPage()))
         return;
-    const QString path = askSaveFileName(this, SaveDialogKind::SearchablePdf);
+    const QString path = askSaveFileName(this, SaveDialogKind::SearchablePdf, saveSuggestion());
     if (path.isEmpty())
         return;
     {
@@ -62,12 +64,13 @@ void TAppForm::SaveasSearchablePDF1Click()
         // The page is laid out at the first save; later saves reuse it.
         if (!m_searchablePdf) {
             auto pdf =
-                std::make_unique<SearchablePdf>(m_context->trainedDataFolder, m_context->titleText);
+                std::make_unique<SearchablePdf>(m_context->trainedDataFolder, documentTitle());
             pdf->addPage(*m_engine, m_engineInputImage);
             m_searchablePdf = std::move(pdf);
         }
         m_searchablePdf->save(path);
     }
+    m_context->setSettingsValue(settings::kInitialDir, QFileInfo(path).absolutePath());
     setStatusText(TranslateText(
         QStringLiteral("Searchable PDF saved. Its hidden text is the text as recognised; "
                        "corrections made in the editor are not in it.")));

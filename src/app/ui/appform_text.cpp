@@ -1,12 +1,18 @@
 // The text output commands: saving the recognised text, and the editor's
 // context menu.
+#include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
+#include "common/core/error.h"
+#include "common/core/translation.h"
 #include "text/ui/editorcommands.h"
 #include "text/ui/memotext.h"
 #include "text/ui/textcommands.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMessageBox>
 
 namespace scrivo
 {
@@ -16,11 +22,82 @@ void TAppForm::connectSaveCommands(const QList<QAction*>& popupItems,
 {
     // The Save button's items and the File menu's run the same commands.
     for (const QList<QAction*>& items : {popupItems, fileItems}) {
-        connect(items[0], &QAction::triggered, this, [this] { SaveasText1Click(this, Memo1); });
-        connect(items[1], &QAction::triggered, this,
-                [this] { SaveasPDF1Click(this, Memo1, m_context->titleText); });
-        connect(items[2], &QAction::triggered, this, [this] { SaveasDOC1Click(this, Memo1); });
+        connect(items[0], &QAction::triggered, this,
+                [this] { textSaved(SaveasText1Click(this, Memo1, saveSuggestion())); });
+        connect(items[1], &QAction::triggered, this, [this] {
+            textSaved(SaveasPDF1Click(this, Memo1, m_context->titleText, documentTitle(),
+                                      saveSuggestion()));
+        });
+        connect(items[2], &QAction::triggered, this,
+                [this] { textSaved(SaveasDOC1Click(this, Memo1, saveSuggestion())); });
     }
+}
+
+// The dialogs open where the user last opened or saved a file, with the
+// source's name.
+SaveSuggestion TAppForm::saveSuggestion() const
+{
+    return {m_context->settingsValue(settings::kInitialDir),
+            QFileInfo(m_sourcePath).completeBaseName()};
+}
+
+QString TAppForm::documentTitle() const
+{
+    return QFileInfo(m_sourcePath).fileName();
+}
+
+void TAppForm::textSaved(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    m_savedText = Memo1->text();
+    m_context->setSettingsValue(settings::kInitialDir, QFileInfo(path).absolutePath());
+}
+
+bool TAppForm::hasUnsavedText() const
+{
+    const QString text = Memo1->text();
+    return !text.trimmed().isEmpty() && text != m_savedText;
+}
+
+bool TAppForm::confirmLeavingText()
+{
+    if (!hasUnsavedText())
+        return true;
+    switch (askSaveChanges(this)) {
+    case SaveChangesAnswer::Discard:
+        return true;
+    case SaveChangesAnswer::Cancel:
+        return false;
+    case SaveChangesAnswer::Save:
+        break;
+    }
+    try {
+        textSaved(SaveasText1Click(this, Memo1, saveSuggestion()));
+    } catch (const ScrivoError& error) {
+        // The text stays, and so does the window.
+        QMessageBox::critical(this, TranslateText(QStringLiteral("ERROR")), error.message());
+        return false;
+    }
+    return !hasUnsavedText();
+}
+
+void TAppForm::closeEvent(QCloseEvent* event)
+{
+    if (!confirmLeavingText()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// Everything a batch did to the editor, from its start to its end, becomes
+// one step that Ctrl+Z takes back.
+void TAppForm::foldBatchEdits()
+{
+    if (m_textBeforeBatch)
+        foldEditsSince(Memo1, *m_textBeforeBatch);
+    m_textBeforeBatch.reset();
 }
 
 void TAppForm::connectSearchCommand(QAction* search)

@@ -4,6 +4,7 @@
 #include "common/core/translation.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace scrivo
 {
@@ -44,24 +45,40 @@ PdfRendering renderWithTools(const PdfEngineSettings& engine, const QString& pdf
 
 } // namespace
 
-PageCount countPdfPages(const PdfEngineSettings& engine, const QString& pdf,
-                        const ToolKeepGoing& keepGoing)
+PdfProblem pdfInfoProblem(const QString& log)
 {
-    if (engine.builtIn)
-        return {popplerPageCount(pdf), QString()};
+    if (log.contains(QStringLiteral("Incorrect password")))
+        return PdfProblem::NeedsPassword;
+    if (log.contains(QStringLiteral("Error")))
+        return PdfProblem::Damaged;
+    return PdfProblem::None;
+}
+
+PageCount countPdfPages(const PdfEngineSettings& engine, const QString& pdf,
+                        const ToolKeepGoing& keepGoing, const QByteArray& password)
+{
+    if (engine.builtIn) {
+        const PdfPageInfo info = popplerPageInfo(pdf, password);
+        return {info.pages, QString(), info.problem};
+    }
     const auto tools = findPdfTools(engine.executableDir, engine.fallbackFolder);
     if (!tools)
-        return {0, missingTool(engine)};
+        return {0, missingTool(engine), PdfProblem::None};
     const ToolResult result =
         RunConsoleCommand(pageCountCommand(*tools, pdf), kPageCountTimeLimitMs, keepGoing);
-    return {pageCountFromPdfInfo(result.log), result.log};
+    PageCount count{pageCountFromPdfInfo(result.log), result.log, PdfProblem::None};
+    if (count.pages == 0)
+        count.problem = QFileInfo(pdf).isFile() ? pdfInfoProblem(result.log) : PdfProblem::Missing;
+    return count;
 }
 
 PdfRendering renderPdfPages(const PdfEngineSettings& engine, const QString& pdf,
-                            const QString& outputRoot, const PageProgress& progress)
+                            const QString& outputRoot, const PageProgress& progress,
+                            const QByteArray& password)
 {
     if (engine.builtIn)
-        return {renderPdfWithPoppler(pdf, outputRoot, engine.dpi, progress, engine.renderThreads),
+        return {renderPdfWithPoppler(pdf, outputRoot, engine.dpi, progress, engine.renderThreads,
+                                     password),
                 QString()};
     return renderWithTools(engine, pdf, outputRoot, progress);
 }

@@ -21,11 +21,17 @@ struct PdfEngineSettings {
 struct PageCount {
     int pages = 0;
     QString log; // the tool run's log (external tools only)
+    PdfProblem problem = PdfProblem::None;
 };
 
-// The page count of pdf; 0 when the engine cannot read it.
+// The page count of pdf; 0, with the reason, when the engine cannot read
+// it. The built-in engine opens a locked file with password; the tools are
+// never given one (it would show in their command line).
 PageCount countPdfPages(const PdfEngineSettings& engine, const QString& pdf,
-                        const ToolKeepGoing& keepGoing = {});
+                        const ToolKeepGoing& keepGoing = {}, const QByteArray& password = {});
+
+// The reason the tools' page count log gives for a file with no pages.
+PdfProblem pdfInfoProblem(const QString& log);
 
 struct PdfRendering {
     RenderSummary summary;
@@ -36,6 +42,7 @@ struct PdfRendering {
 // progress is asked before each page (built-in engine) or every 50 ms
 // while the tool runs (page 0 of 0); false stops the rendering.
 PdfRendering renderPdfPages(const PdfEngineSettings& engine, const QString& pdf,
-                            const QString& outputRoot, const PageProgress& progress = {});
+                            const QString& outputRoot, const PageProgress& progress = {},
+                            const QByteArray& password = {});
 
 } // namespace scrivo

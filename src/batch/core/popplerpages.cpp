@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <algorithm>
 #include <atomic>
@@ -30,7 +31,10 @@ constexpr int kFastPngQuality = 80;
 // read shows 0 pages instead.
 void quietPoppler(const QString&, const QVariant&) {}
 
-std::unique_ptr<Poppler::Document> openDocument(const QString& pdf, const QByteArray& password = {})
+// The document opened with password (as user or owner password); null with
+// the reason when it cannot be read.
+std::unique_ptr<Poppler::Document> openDocument(const QString& pdf, const QByteArray& password = {},
+                                                PdfProblem* problem = nullptr)
 {
     static const bool quiet = [] {
         Poppler::setDebugErrorFunction(quietPoppler, QVariant());
@@ -38,7 +42,12 @@ std::unique_ptr<Poppler::Document> openDocument(const QString& pdf, const QByteA
     }();
     Q_UNUSED(quiet);
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf, password, password);
-    if (!document || document->isLocked())
+    const PdfProblem found = !document              ? PdfProblem::Damaged
+                             : document->isLocked() ? PdfProblem::NeedsPassword
+                                                    : PdfProblem::None;
+    if (problem)
+        *problem = found;
+    if (found != PdfProblem::None)
         return nullptr;
     return document;
 }
@@ -112,6 +121,7 @@ struct PageOutcome {
 // One rendering shared by its threads: each takes the next page in order.
 struct RenderTask {
     const QString& pdf;
+    const QByteArray& password;
     const QString& outputRoot;
     int dpi;
     const PageProgress& progress;
@@ -206,10 +216,21 @@ int pageDrawingThreads(int cores, qint64 availableBytes, int dpi)
     return int(std::clamp<qint64>(availableBytes / 2 / perThread, 1, threads));
 }
 
+PdfPageInfo popplerPageInfo(const QString& pdf, const QByteArray& password)
+{
+    PdfPageInfo info;
+    if (!QFileInfo(pdf).isFile()) {
+        info.problem = PdfProblem::Missing;
+        return info;
+    }
+    if (const auto document = openDocument(pdf, password, &info.problem))
+        info.pages = std::max(document->numPages(), 0);
+    return info;
+}
+
 int popplerPageCount(const QString& pdf, const QByteArray& password)
 {
-    const auto document = openDocument(pdf, password);
-    return document ? std::max(document->numPages(), 0) : 0;
+    return popplerPageInfo(pdf, password).pages;
 }
 
 QSize pageImageSize(QSizeF points, int dpi)
@@ -260,24 +281,25 @@ DrawnPdfPage drawPdfPageWithPoppler(const QString& pdf, int page, int dpi,
 }
 
 RenderSummary renderPdfWithPoppler(const QString& pdf, const QString& outputRoot, int dpi,
-                                   const PageProgress& progress, int threads)
+                                   const PageProgress& progress, int threads,
+                                   const QByteArray& password)
 {
     RenderSummary summary;
-    const auto document = openDocument(pdf);
+    const auto document = openDocument(pdf, password);
     if (!document)
         return summary;
     summary.pages = std::max(document->numPages(), 0);
     std::vector<PageOutcome> outcomes(std::size_t(summary.pages));
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
-    const RenderTask task{pdf, outputRoot, dpi, progress, outcomes, next, stop};
+    const RenderTask task{pdf, password, outputRoot, dpi, progress, outcomes, next, stop};
     const int helpers = std::clamp(threads, 1, std::max(1, summary.pages)) - 1;
     std::vector<std::thread> workers;
     workers.reserve(std::size_t(helpers));
     for (int i = 0; i < helpers; ++i)
         workers.emplace_back([&task] {
             // Poppler documents are not shared between threads.
-            if (const auto own = openDocument(task.pdf))
+            if (const auto own = openDocument(task.pdf, task.password))
                 renderPages(task, *own);
         });
     renderPages(task, *document);

@@ -11,6 +11,23 @@ namespace scrivo
 
 // The built-in PDF engine (Poppler).
 
+// Why a PDF gives no pages.
+enum class PdfProblem {
+    None,
+    Missing,       // no such file
+    Damaged,       // unreadable, damaged, empty or not a PDF at all
+    NeedsPassword, // locked, and the password given (if any) does not open it
+};
+
+struct PdfPageInfo {
+    int pages = 0;
+    PdfProblem problem = PdfProblem::None;
+};
+
+// The document's page count, opened with password (the user or the owner
+// password; empty for none), and why it gives none when it cannot be read.
+PdfPageInfo popplerPageInfo(const QString& pdf, const QByteArray& password = {});
+
 // The document's page count; 0 for a file that cannot be opened (missing,
 // unreadable, damaged, not a PDF, locked by a password it is not given,
 // empty). password opens a protected file.
@@ -61,7 +78,9 @@ struct RenderSummary {
 // one page picture in memory per thread at a time. With more than one
 // thread, pages are drawn side by side (each thread takes the next page);
 // the files and the summary are those of drawing one page after the other.
+// A locked document is opened with password.
 RenderSummary renderPdfWithPoppler(const QString& pdf, const QString& outputRoot, int dpi,
-                                   const PageProgress& progress = {}, int threads = 1);
+                                   const PageProgress& progress = {}, int threads = 1,
+                                   const QByteArray& password = {});
 
 } // namespace scrivo

@@ -12,11 +12,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -36,6 +39,24 @@ QPushButton* panelButton(QWidget* parent, const QString& name, const QString& ca
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
+}
+
+// The row's password lives in its file-name cell.
+constexpr int kPasswordRole = Qt::UserRole + 1;
+
+// What the Pages column says instead of 0 for a file that cannot be read.
+QString pdfProblemText(PdfProblem problem)
+{
+    switch (problem) {
+    case PdfProblem::Damaged:
+        return TranslateText(QStringLiteral("damaged"));
+    case PdfProblem::NeedsPassword:
+        return TranslateText(QStringLiteral("protected by a password"));
+    case PdfProblem::None:
+    case PdfProblem::Missing:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -118,8 +139,9 @@ void TFormPDF::createList()
         {TranslateText(QStringLiteral("Filename")), TranslateText(QStringLiteral("Pages"))});
     ListView1->verticalHeader()->hide();
     ListView1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    ListView1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-    ListView1->setColumnWidth(1, ScaleDimension(this, 80));
+    // Wide enough for a number, and for the reason a file gives none.
+    ListView1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    ListView1->horizontalHeader()->setMinimumSectionSize(ScaleDimension(this, 80));
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -203,24 +225,78 @@ void TFormPDF::Button1Click()
 
 void TFormPDF::addFile(const QString& path)
 {
-    int pages = 1;
-    if (isPdfPath(path)) {
-        PdfEngineSettings engine = m_host.batchSettings().pdf;
-        // The window keeps painting while a page-count tool runs.
-        const PageCount count = countPdfPages(engine, path, [] {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return true;
-        });
-        pages = count.pages;
-        if (!engine.builtIn)
-            MemoCMD->setPlainText(count.log);
-    }
+    PageCount count{1, QString(), PdfProblem::None};
+    QByteArray password;
+    if (isPdfPath(path))
+        count = countPagesAskingPassword(path, password);
     const int row = ListView1->rowCount();
     ListView1->insertRow(row);
-    ListView1->setItem(row, 0, new QTableWidgetItem(path));
-    ListView1->setItem(row, 1, new QTableWidgetItem(QString::number(pages)));
+    auto* name = new QTableWidgetItem(path);
+    // Kept with the row in memory only, for the run that draws the pages.
+    if (!password.isEmpty())
+        name->setData(kPasswordRole, password);
+    ListView1->setItem(row, 0, name);
+    const QString reason = pdfProblemText(count.problem);
+    auto* pages = new QTableWidgetItem(reason.isEmpty() ? QString::number(count.pages) : reason);
+    pages->setToolTip(reason);
+    ListView1->setItem(row, 1, pages);
     if (!Button2->isEnabled() && !m_running)
         Button2->setEnabled(true);
+}
+
+// A locked PDF is opened with the password the user gives, asked again
+// while it does not open the file; Cancel lists the file as locked.
+PageCount TFormPDF::countPagesAskingPassword(const QString& path, QByteArray& password)
+{
+    const PdfEngineSettings engine = m_host.batchSettings().pdf;
+    // The window keeps painting while a page-count tool runs.
+    const ToolKeepGoing keepPainting = [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    };
+    PageCount count = countPdfPages(engine, path, keepPainting);
+    if (!engine.builtIn)
+        MemoCMD->setPlainText(count.log);
+    bool retry = false;
+    while (engine.builtIn && count.problem == PdfProblem::NeedsPassword) {
+        const std::optional<QByteArray> given = askPassword(path, retry);
+        if (!given)
+            break;
+        count = countPdfPages(engine, path, keepPainting, *given);
+        if (count.problem == PdfProblem::None)
+            password = *given;
+        retry = true;
+    }
+    return count;
+}
+
+std::optional<QByteArray> TFormPDF::askPassword(const QString& path, bool retry)
+{
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PasswordDialog"));
+    dialog.setWindowTitle(TranslateText(QStringLiteral("Password")));
+    const QString format =
+        retry ? TranslateText(
+                    QStringLiteral("The password is not correct. Enter the password of %s:"))
+              : TranslateText(QStringLiteral(
+                    "%s is protected by a password. Enter the password to read it:"));
+    dialog.setLabelText(FormatText(format, {QDir::toNativeSeparators(path)}));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue().toUtf8();
+}
+
+QByteArray TFormPDF::pdfPassword(const QString& path) const
+{
+    for (int row = 0; row < ListView1->rowCount(); ++row) {
+        const QTableWidgetItem* name = ListView1->item(row, 0);
+        const QByteArray password = name->data(kPasswordRole).toByteArray();
+        if (name->text() == path && !password.isEmpty())
+            return password;
+    }
+    return QByteArray();
 }
 
 void TFormPDF::DeleteSelected1Click()

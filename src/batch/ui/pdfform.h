@@ -3,11 +3,13 @@
 #include "batch/core/batchrun.h"
 #include "batch/ui/batchhost.h"
 #include "ocr/core/pagepipeline.h"
+#include "batch/core/pdfengine.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <vector>
+#include <optional>
 
 class QFileDialog;
 class QLabel;
@@ -36,8 +38,14 @@ public:
     TFormPDF(BatchHost& host, QWidget* parent = nullptr);
     ~TFormPDF() override;
 
-    // Adds one row for the file with its page count.
+    // Adds one row for the file with its page count, or the reason a PDF
+    // gives none ("damaged", "protected by a password"). For a PDF locked by
+    // a password the user is asked for it until it opens the file or the
+    // user cancels.
     void addFile(const QString& path);
+    // The password that opened a listed row of the PDF at path (empty for none). It
+    // lives in memory with the row only, never on disk or in a log.
+    QByteArray pdfPassword(const QString& path) const;
 
     QString statusText() const;
     // Notes of the current run (a skipped page, a tool's time limit).
@@ -73,6 +81,8 @@ private:
     void note(const QString& text);
     QStringList listedFiles() const;
     void setButtonsEnabled(bool enabled);
+    PageCount countPagesAskingPassword(const QString& path, QByteArray& password);
+    std::optional<QByteArray> askPassword(const QString& path, bool retry);
 
     // The run (pdfform_run.cpp)
     bool claimRun();

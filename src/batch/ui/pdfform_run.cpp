@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -79,7 +80,9 @@ struct Listing {
     QStringList unreadable;
 };
 
-Listing listWithPoppler(const QStringList& files, const JobContext& context)
+// passwords: the password of each protected file, by path (never logged).
+Listing listWithPoppler(const QStringList& files, const QHash<QString, QByteArray>& passwords,
+                        const JobContext& context)
 {
     Listing listing;
     for (const QString& path : files) {
@@ -90,11 +93,12 @@ Listing listWithPoppler(const QStringList& files, const JobContext& context)
             listing.labels << nativePath(path);
             continue;
         }
-        const int pages = popplerPageCount(path);
+        const QByteArray password = passwords.value(path);
+        const int pages = popplerPageCount(path, password);
         if (pages == 0)
             listing.unreadable << path;
         for (int page = 1; page <= pages; ++page) {
-            listing.sources.push_back(PageSource::pdfPage(path, page));
+            listing.sources.push_back(PageSource::pdfPage(path, page, password));
             listing.labels << pdfPageLabel(path, page);
         }
     }
@@ -173,9 +177,15 @@ void TFormPDF::listPages()
 
 void TFormPDF::listPdfPagesWithPoppler(const QStringList& files)
 {
+    QHash<QString, QByteArray> passwords;
+    for (const QString& path : files)
+        if (const QByteArray password = pdfPassword(path); !password.isEmpty())
+            passwords.insert(path, password);
     m_listing = std::make_unique<BackgroundJob>();
     m_listing->start<Listing>(
-        [files](const JobContext& context) { return listWithPoppler(files, context); },
+        [files, passwords](const JobContext& context) {
+            return listWithPoppler(files, passwords, context);
+        },
         [this](Listing listing) {
             m_listing.reset();
             for (const QString& path : listing.unreadable)

@@ -126,7 +126,17 @@ void CurlSession::perform()
     if (code == CURLE_OK)
         return;
     const char* detail = m_errorText[0] ? m_errorText : curl_easy_strerror(code);
-    throw ScrivoError(QString::fromUtf8(m_url) + QStringLiteral(": ") + QString::fromUtf8(detail));
+    const QString message =
+        QString::fromUtf8(m_url) + QStringLiteral(": ") + QString::fromUtf8(detail);
+    curl_off_t connectMicroseconds = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_CONNECT_TIME_T, &connectMicroseconds);
+    const bool neverConnected = code == CURLE_COULDNT_RESOLVE_HOST ||
+                                code == CURLE_COULDNT_RESOLVE_PROXY ||
+                                code == CURLE_COULDNT_CONNECT ||
+                                (code == CURLE_OPERATION_TIMEDOUT && connectMicroseconds == 0);
+    if (neverConnected)
+        throw ServerUnreachable(message);
+    throw ScrivoError(message);
 }
 
 long CurlSession::statusCode() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -11,6 +13,14 @@ struct curl_slist;
 
 namespace scrivo
 {
+
+// The failure of an exchange that never reached the server: its name could
+// not be resolved, or no connection could be made in time.
+class ServerUnreachable : public ScrivoError
+{
+public:
+    using ScrivoError::ScrivoError;
+};
 
 // One exchange with a web server through libcurl, set up the one way this
 // application talks to the network: HTTPS only (other schemes are refused
@@ -42,8 +52,9 @@ public:
     void addHeader(const QByteArray& header);
 
     // Runs the exchange. Raises ScrivoError when it does not complete: no
-    // connection, certificate refused, time-out, cancelled, stopped by the
-    // sink. An HTTP error status is not a failure here (see statusCode).
+    // connection (ServerUnreachable), certificate refused, time-out,
+    // cancelled, stopped by the sink. An HTTP error status is not a failure
+    // here (see statusCode).
     void perform();
 
     long statusCode() const;

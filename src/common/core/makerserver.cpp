@@ -1,9 +1,9 @@
 #include "common/core/makerserver.h"
 
 #include "common/core/textfile.h"
+#include "common/core/urlopener.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QUrlQuery>
 #include <algorithm>
@@ -172,11 +172,7 @@ QUrl MakerServer::homePageUrl(WebScheme scheme) const
 
 bool OpenInBrowser(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"https" && scheme != u"http"))
-        return false;
-    QDesktopServices::openUrl(url);
-    return true;
+    return openWebUrl(url);
 }
 
 } // namespace scrivo

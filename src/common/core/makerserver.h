@@ -74,8 +74,8 @@ private:
     QString m_caFile;
 };
 
-// Opens an http or https address in the user's browser. Other schemes are
-// refused (false); a browser that cannot be started is ignored.
+// Opens an http or https address in the user's browser. False when the
+// scheme is refused or no browser took the address.
 bool OpenInBrowser(const QUrl& url);
 
 } // namespace scrivo

@@ -2,6 +2,7 @@
 
 #include "common/core/makerserver.h"
 #include "common/core/translation.h"
+#include "common/ui/browsermessage.h"
 #include "common/ui/buttonmenu.h"
 #include "common/ui/commonpictures.h"
 #include "common/ui/noticesdialog.h"
@@ -230,19 +231,19 @@ void TAboutBox::BitBtn2Click()
 
 void TAboutBox::Label5Click()
 {
-    OpenInBrowser(MakerServer::current().homePageUrl(WebScheme::Https));
+    openInBrowserOrTell(this, MakerServer::current().homePageUrl(WebScheme::Https));
 }
 
 // The notices ship with the application, so they are there offline.
 void TAboutBox::Credits1Click()
 {
     if (!showNotices(this, m_subject.licencesFolder))
-        OpenInBrowser(MakerServer::current().acknowledgementsUrl());
+        openInBrowserOrTell(this, MakerServer::current().acknowledgementsUrl());
 }
 
 void TAboutBox::Howtouninstall1Click()
 {
-    OpenInBrowser(MakerServer::current().uninstallHelpUrl());
+    openInBrowserOrTell(this, MakerServer::current().uninstallHelpUrl());
 }
 
 bool TAboutBox::isSlideRunning() const

@@ -2,6 +2,7 @@
 
 #include "common/core/makerserver.h"
 #include "common/core/translation.h"
+#include "common/ui/browsermessage.h"
 #include "common/ui/buttonmenu.h"
 #include "common/ui/commonpictures.h"
 #include "common/ui/windowdragger.h"
@@ -165,8 +166,9 @@ void TNewVer::Label2Click()
 {
     // Only http and https addresses reach the browser; an answer that named
     // anything else opens nothing.
-    OpenInBrowser(m_offer.downloadUrl.isEmpty() ? m_offer.homePage : m_offer.downloadUrl);
+    const QUrl target = m_offer.downloadUrl.isEmpty() ? m_offer.homePage : m_offer.downloadUrl;
     close();
+    openInBrowserOrTell(parentWidget(), target);
 }
 
 void TNewVer::Button1Click()

@@ -3,6 +3,7 @@
 #include "common/core/error.h"
 #include "common/core/makerserver.h"
 #include "common/core/translation.h"
+#include "common/ui/browsermessage.h"
 #include "common/ui/confirmdialog.h"
 #include "common/ui/flagimages.h"
 #include "common/ui/restart.h"
@@ -200,6 +201,8 @@ void TTranslateForm::Button1Click()
     if (!ShowConfirmDialog(this, TranslateText(QStringLiteral("Restart Application?")),
                            TranslateText(QStringLiteral("Confirmation"))))
         return;
+    if (m_hooks.mayRestart && !m_hooks.mayRestart())
+        return;
     try {
         m_hooks.setLanguageFile(language + u".lang.txt");
     } catch (const ScrivoError& error) {
@@ -215,7 +218,7 @@ void TTranslateForm::Label3Click()
 {
     const QUrl page = MakerServer::current().translationPageUrl();
     if (page.scheme() == u"https")
-        OpenInBrowser(page);
+        openInBrowserOrTell(this, page);
 }
 
 void TTranslateForm::Copy1Click()

@@ -22,6 +22,9 @@ struct TranslateFormHooks {
     // Stores the chosen file name ("German.lang.txt") and flushes it; may
     // raise ScrivoError.
     std::function<void(const QString&)> setLanguageFile;
+    // Asked after the restart was confirmed and before anything is stored:
+    // false keeps this instance (the chooser stays open). None: true.
+    std::function<bool()> mayRestart;
     // Ends this instance and starts a fresh one; by default
     // restartApplication() on the running executable.
     std::function<void()> restart;

@@ -37,6 +37,7 @@ public:
     // Fails with the reason (a ScrivoError's text or the transfer's own).
     bool fetch(const QUrl& url, QString& error);
     long status() const { return m_status; }
+    bool serverUnreachable() const { return m_unreachable; }
     const QUrl& redirectTarget() const { return m_redirect; }
 
 private:
@@ -58,6 +59,7 @@ private:
     bool m_chunked = false;
     bool m_encoded = false;
     qint64 m_received = 0;
+    bool m_unreachable = false;
     long m_status = 0;
     QUrl m_redirect;
 };
@@ -93,6 +95,10 @@ bool Transfer::fetch(const QUrl& url, QString& error)
         if (target)
             m_redirect = QUrl::fromEncoded(QByteArray(target), QUrl::StrictMode);
         return true;
+    } catch (const ServerUnreachable& failure) {
+        m_unreachable = m_abortReason.isEmpty();
+        error = m_abortReason.isEmpty() ? failure.message() : m_abortReason;
+        return false;
     } catch (const ScrivoError& failure) {
         error = m_abortReason.isEmpty() ? failure.message() : m_abortReason;
         return false;
@@ -199,8 +205,10 @@ DownloadResult DownloadLanguageFile(const QUrl& url, const QString& targetPath,
     QUrl current = url;
     QString error;
     for (int redirects = 0;; ++redirects) {
-        if (!transfer.fetch(current, error))
+        if (!transfer.fetch(current, error)) {
+            result.serverUnreachable = transfer.serverUnreachable();
             return failed(result, error);
+        }
         if (!isRedirect(transfer.status()))
             break;
         const QUrl next = transfer.redirectTarget();

@@ -53,6 +53,8 @@ struct DownloadResult {
     bool ok = false;
     QString error;
     QUrl lastRequestedUrl;
+    // The server was never reached (no name resolution, no connection).
+    bool serverUnreachable = false;
 };
 
 // Fetches a recognition language file into targetPath through the

@@ -78,6 +78,7 @@ void exportPdfFile(const QString& path, const QStringList& lines, const PdfExpor
         writer.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setCreator(settings.creator);
+        writer.setTitle(settings.title);
         drawPages(writer, lines, settings);
     });
 }

@@ -14,6 +14,7 @@ struct PdfExportSettings {
     double pointSize = 10; // the editor's font size in points
     int dpi = 96;          // units per inch of the page surface
     QString creator;       // the application's title text
+    QString title;         // the document's Title: the source file's name (may be empty)
 };
 
 inline constexpr int kPdfMarginLeft = 50;

@@ -1,7 +1,7 @@
 #include "text/core/websearch.h"
 
 #include "common/core/textfile.h"
-#include "text/core/urlopener.h"
+#include "common/core/urlopener.h"
 
 #include <QUrl>
 
@@ -74,15 +74,17 @@ QString webSearchAddress(const QString& text)
     return query.isEmpty() ? QString() : webSearchPrefix() + query;
 }
 
-void SearchWeb(const QString& text)
+QString SearchWeb(const QString& text)
 {
+    QString address;
     try {
-        const QString address = webSearchAddress(text);
-        if (!address.isEmpty())
-            openSecureUrl(QUrl(address, QUrl::StrictMode));
+        address = webSearchAddress(text);
+        if (address.isEmpty() || openSecureUrl(QUrl(address, QUrl::StrictMode)))
+            return QString();
     } catch (...) {
-        // The search is a convenience: a failing browser hand-off stays quiet.
+        // A failing browser hand-off is told like a missing browser.
     }
+    return address;
 }
 
 } // namespace scrivo

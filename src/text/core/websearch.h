@@ -21,7 +21,9 @@ QString encodeSearchQuery(const QString& text);
 QString webSearchAddress(const QString& text);
 
 // Opens the web search for text in the desktop's browser. A blank text
-// opens nothing; no error ever leaves this function.
-void SearchWeb(const QString& text);
+// opens nothing; no error ever leaves this function. Returns the address
+// when no browser took it (empty when it was opened or there was nothing to
+// open).
+QString SearchWeb(const QString& text);
 
 } // namespace scrivo

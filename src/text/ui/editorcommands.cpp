@@ -1,6 +1,7 @@
 #include "text/ui/editorcommands.h"
 
 #include "common/core/textfile.h"
+#include "common/ui/browsermessage.h"
 #include "text/core/websearch.h"
 #include "text/ui/commandfeedback.h"
 
@@ -16,7 +17,9 @@ void Search1Click(QsciScintilla* memo)
         playDefaultSound();
         return;
     }
-    SearchWeb(selection);
+    const QString unopened = SearchWeb(selection);
+    if (!unopened.isEmpty())
+        showUnopenedAddress(memo, unopened);
 }
 
 void Cut1Click(QsciScintilla* memo)

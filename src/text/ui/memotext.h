@@ -20,4 +20,10 @@ QString memoLineBreak(const QsciScintilla* memo);
 // The editor's lines in order (splitEditorLines of its text).
 QStringList memoLines(const QsciScintilla* memo);
 
+// Turns every edit made since the editor held `before` into one step that a
+// single Ctrl+Z takes back: the edits are undone until the text is `before`
+// again, then the text they led to is put back as one edit. When the history
+// on the way was emptied, `before` starts a new history under that edit.
+void foldEditsSince(QsciScintilla* memo, const QString& before);
+
 } // namespace scrivo

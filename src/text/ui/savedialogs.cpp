@@ -2,7 +2,10 @@
 
 #include "common/core/translation.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <memory>
 
 namespace scrivo
@@ -84,7 +87,15 @@ QList<SaveFilter> saveDialogFilters(SaveDialogKind kind)
     return {};
 }
 
-QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind)
+QString suggestedFileName(SaveDialogKind kind, const QString& baseName)
+{
+    if (baseName.isEmpty())
+        return QString();
+    return baseName + u'.' + defaultExtensionOf(kind);
+}
+
+QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind,
+                              const SaveSuggestion& suggestion)
 {
     auto* dialog = new QFileDialog(parent);
     dialog->setObjectName(objectNameOf(kind));
@@ -96,15 +107,44 @@ QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind)
     dialog->selectNameFilter(filters.first().description);
     dialog->setDefaultSuffix(defaultExtensionOf(kind));
     followChosenType(dialog, filters, defaultExtensionOf(kind));
+    if (!suggestion.folder.isEmpty() && QDir(suggestion.folder).exists())
+        dialog->setDirectory(suggestion.folder);
+    const QString name = suggestedFileName(kind, suggestion.baseName);
+    if (!name.isEmpty())
+        dialog->selectFile(name);
     return dialog;
 }
 
-QString askSaveFileName(QWidget* parent, SaveDialogKind kind)
+QString askSaveFileName(QWidget* parent, SaveDialogKind kind, const SaveSuggestion& suggestion)
 {
-    const std::unique_ptr<QFileDialog> dialog(createSaveDialog(parent, kind));
+    const std::unique_ptr<QFileDialog> dialog(createSaveDialog(parent, kind, suggestion));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     return dialog->selectedFiles().first();
+}
+
+SaveChangesAnswer askSaveChanges(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, TranslateText(QStringLiteral("Confirmation")),
+                    TranslateText(QStringLiteral("Save changes?")), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("SaveChangesBox"));
+    QPushButton* save =
+        box.addButton(TranslateText(QStringLiteral("Save")), QMessageBox::AcceptRole);
+    save->setObjectName(QStringLiteral("SaveChangesSave"));
+    QPushButton* discard =
+        box.addButton(TranslateText(QStringLiteral("Discard")), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("SaveChangesDiscard"));
+    QPushButton* cancel =
+        box.addButton(TranslateText(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("SaveChangesCancel"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveChangesAnswer::Save;
+    if (box.clickedButton() == discard)
+        return SaveChangesAnswer::Discard;
+    return SaveChangesAnswer::Cancel;
 }
 
 } // namespace scrivo

@@ -27,14 +27,35 @@ struct SaveFilter {
 // first is the one selected when the dialog opens.
 QList<SaveFilter> saveDialogFilters(SaveDialogKind kind);
 
+// What a save dialog proposes; either part may be empty (then the dialog's
+// own choice stands).
+struct SaveSuggestion {
+    QString folder;   // the folder the dialog opens in, when it exists
+    QString baseName; // the file's name without extension ("letter" for letter.png)
+};
+
+// The name the dialog proposes: baseName with the kind's default extension
+// ("letter.txt"), or empty without a base name.
+QString suggestedFileName(SaveDialogKind kind, const QString& baseName);
+
 // A new save dialog of that kind (objectName "SaveDialog1", "SaveDialogPDF",
 // "SaveDialogWord" or "SaveDialogSearchablePDF"): asks before overwriting, resizable, its file
 // types set, and the default extension that a name without one receives. In the Word dialog a
-// chosen "*.docx" type makes that extension "docx". The caller owns the dialog.
-QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind);
+// chosen "*.docx" type makes that extension "docx". It opens in the suggested folder with the
+// suggested name filled in. The caller owns the dialog.
+QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind,
+                              const SaveSuggestion& suggestion = {});
 
 // Runs a fresh save dialog of that kind; the chosen file name, or an empty
 // string when the user cancels.
-QString askSaveFileName(QWidget* parent, SaveDialogKind kind);
+QString askSaveFileName(QWidget* parent, SaveDialogKind kind,
+                        const SaveSuggestion& suggestion = {});
+
+// The answer to "Save changes?" before the editor's unsaved text would be lost.
+enum class SaveChangesAnswer { Save, Discard, Cancel };
+
+// Asks "Save changes?" with Save, Discard and Cancel (the box's objectName is
+// "SaveChangesBox"); Escape and closing the box count as Cancel.
+SaveChangesAnswer askSaveChanges(QWidget* parent);
 
 } // namespace scrivo

@@ -51,41 +51,47 @@ PdfExportSettings memoPdfSettings(const QsciScintilla* memo, const QString& titl
     return settings;
 }
 
-void SaveasText1Click(QWidget* parent, QsciScintilla* memo)
+QString SaveasText1Click(QWidget* parent, QsciScintilla* memo, const SaveSuggestion& suggestion)
 {
-    const QString path = askSaveFileName(parent, SaveDialogKind::Text);
+    const QString path = askSaveFileName(parent, SaveDialogKind::Text, suggestion);
     if (path.isEmpty())
-        return;
+        return path;
     const SoundAtEnd sound;
     const BusyCursor busy; // restored before the sound, as the sound marks the end
     exportTextFile(path, memoLines(memo), memoLineBreak(memo));
+    return path;
 }
 
-void SaveasPDF1Click(QWidget* parent, QsciScintilla* memo, const QString& titleText)
+QString SaveasPDF1Click(QWidget* parent, QsciScintilla* memo, const QString& titleText,
+                        const QString& documentTitle, const SaveSuggestion& suggestion)
 {
-    const QString path = askSaveFileName(parent, SaveDialogKind::Pdf);
+    const QString path = askSaveFileName(parent, SaveDialogKind::Pdf, suggestion);
     if (path.isEmpty())
-        return;
+        return path;
     {
         const BusyCursor busy;
-        exportPdfFile(path, memoLines(memo), memoPdfSettings(memo, titleText));
+        PdfExportSettings settings = memoPdfSettings(memo, titleText);
+        settings.title = documentTitle;
+        exportPdfFile(path, memoLines(memo), settings);
     }
     playDefaultSound();
+    return path;
 }
 
-void SaveasDOC1Click(QWidget* parent, QsciScintilla* memo)
+QString SaveasDOC1Click(QWidget* parent, QsciScintilla* memo, const SaveSuggestion& suggestion)
 {
     if (!IsWordInstalled()) {
         QMessageBox::warning(parent, TranslateText(QStringLiteral("WARNING")),
                              TranslateText(QStringLiteral("Microsoft Word is not installed!")));
-        return;
+        return QString();
     }
-    const QString path = askSaveFileName(parent, SaveDialogKind::Word);
+    const QString path = askSaveFileName(parent, SaveDialogKind::Word, suggestion);
     if (path.isEmpty())
-        return;
+        return path;
     const SoundAtEnd sound;
     const BusyCursor busy;
     exportWordDocument(path, memoLines(memo));
+    return path;
 }
 
 } // namespace scrivo

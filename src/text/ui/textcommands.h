@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/core/pdfexport.h"
+#include "text/ui/savedialogs.h"
 
 #include <QString>
 
@@ -15,21 +16,27 @@ namespace scrivo
 // is written or the dialog is cancelled. A file that cannot be written ends
 // the command with a ScrivoError carrying the message for the general
 // error display; the earlier file of that name is then left as it was.
+// Each dialog proposes `suggestion` (folder and name); each command returns
+// the file it wrote, or an empty string when the dialog was cancelled.
 
 // "Save as Text File...": the editor's lines joined by its line-break
 // convention (memoLineBreak), UTF-8 without byte-order mark. The pointer is
 // restored and the sound played also when writing fails.
-void SaveasText1Click(QWidget* parent, QsciScintilla* memo);
+QString SaveasText1Click(QWidget* parent, QsciScintilla* memo,
+                         const SaveSuggestion& suggestion = {});
 
 // "Save as PDF File...": the lines on A4 pages in the editor's font, at the
-// screen's logical resolution; creator = titleText (the main window's
-// caption). The sound is played only when the file was written.
-void SaveasPDF1Click(QWidget* parent, QsciScintilla* memo, const QString& titleText);
+// screen's logical resolution; creator = titleText (the application's
+// title), Title = documentTitle (the source file's name). The sound is played
+// only when the file was written.
+QString SaveasPDF1Click(QWidget* parent, QsciScintilla* memo, const QString& titleText,
+                        const QString& documentTitle = {}, const SaveSuggestion& suggestion = {});
 
 // "Save as Word Document...": each line one paragraph in Arial 12 pt, the
 // format chosen by the file name's extension (wordFormatForPath). The
 // pointer is restored and the sound played also when writing fails.
-void SaveasDOC1Click(QWidget* parent, QsciScintilla* memo);
+QString SaveasDOC1Click(QWidget* parent, QsciScintilla* memo,
+                        const SaveSuggestion& suggestion = {});
 
 // The PDF layout for this editor: its font face and size and the screen's
 // logical vertical resolution (96 when there is no screen).

@@ -14,6 +14,20 @@ QString ScannerDevice::productName() const
     return text.isEmpty() ? name : text;
 }
 
+QStringList scannerLabels(const ScannerDevices& devices)
+{
+    QStringList products;
+    for (const ScannerDevice& device : devices)
+        products << device.productName();
+    QStringList labels;
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        const QString& product = products.at(i);
+        const bool shared = products.count(product) > 1 && product != devices.at(i).name;
+        labels << (shared ? product + QStringLiteral(" (") + devices.at(i).name + u')' : product);
+    }
+    return labels;
+}
+
 bool ScanOption::editable() const
 {
     return settable && active && valueCount == 1 && kind != Kind::Button;

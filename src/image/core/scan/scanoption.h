@@ -56,6 +56,11 @@ struct ScanOption {
 
 using ScanOptions = QList<ScanOption>;
 using ScannerDevices = QList<ScannerDevice>;
+
+// What the scanner menu shows for each device, in order: its productName,
+// followed by its device name in parentheses when another listed device has
+// the same product name (two scanners of one model).
+QStringList scannerLabels(const ScannerDevices& devices);
 // Option name and value text, in the device's option order.
 using RememberedValues = QList<QPair<QString, QString>>;
 

@@ -8,8 +8,12 @@ namespace scrivo
 
 // Hands a web address to the desktop's default browser. Only https
 // addresses with a host are ever passed on; anything else is refused.
-// Returns whether the address was handed over.
+// Returns whether the address was handed over (false also when no browser
+// took it).
 bool openSecureUrl(const QUrl& url);
+
+// The same for an http or https address (the maker's own pages).
+bool openWebUrl(const QUrl& url);
 
 // What openSecureUrl hands an address to. The default asks the desktop
 // (QDesktopServices::openUrl); tests install a function that records the

@@ -1,4 +1,4 @@
-#include "text/core/urlopener.h"
+#include "common/core/urlopener.h"
 
 #include <QDesktopServices>
 
@@ -24,6 +24,14 @@ UrlOpener& currentOpener()
 bool openSecureUrl(const QUrl& url)
 {
     if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty())
+        return false;
+    return currentOpener()(url);
+}
+
+bool openWebUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"https" && scheme != u"http"))
         return false;
     return currentOpener()(url);
 }
