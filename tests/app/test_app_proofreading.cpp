@@ -148,6 +148,36 @@ TEST_F(ProofreadingTest, F8WalksThroughDoubtfulWordsWithThePictureBeside)
     EXPECT_EQ(window->statusText(), QStringLiteral("No doubtful words are marked."));
 }
 
+// A run marks the engine's doubtful words by itself, and F8 shows each on the
+// whole picture even when only the selected region was read.
+TEST_F(ProofreadingTest, ARunMarksItsDoubtfulWordsWhereTheyLieOnThePicture)
+{
+    action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->trigger();
+    // Letters mixed with digits are no word, however sure the engine is.
+    window->openPicture(renderPicture(file(QStringLiteral("codes.png")), {4000, 1000},
+                                      {{QStringLiteral("OUTSIDE"), {40, 400}, 110},
+                                       {QStringLiteral("Code K7Q4Z"), {620, 420}, 120}}));
+    const int extra = window->width() - view()->width();
+    window->resize(800 + extra, window->height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view()->width(), 800);
+    QTest::mousePress(view(), Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseMove(view(), QPoint(400, 150));
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(400, 150));
+    runRecognition();
+    ASSERT_TRUE(editorText().contains(QStringLiteral("K7Q4Z"))) << editorText().toStdString();
+
+    action(QStringLiteral("NextDoubtfulWord1"))->trigger();
+    EXPECT_EQ(memo()->selectedText(), QStringLiteral("K7Q4Z"));
+    // The word starts about 1000 pixels right of the region's left edge
+    // (500): its box is on the whole picture, not the region.
+    const QRect box = view()->markedBox();
+    EXPECT_GT(box.left(), 800);
+    EXPECT_LT(box.left(), 1500);
+    EXPECT_GT(box.top(), 380);
+    EXPECT_LT(box.bottom(), 620);
+}
+
 TEST_F(ProofreadingTest, PopupMenuHoldsTheSpellingItemsFirst)
 {
     auto* popup = child<QMenu>(QStringLiteral("PopupMenu1"));

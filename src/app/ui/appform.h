@@ -274,6 +274,8 @@ private:
     void startRun();
     void showRunBusy();
     QImage handOffBitmap() const;
+    QRect selectionCrop() const;
+    void markDoubtfulWords(const TTesseractOCR4& engine);
     void TesseractCreate();
     void engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initialised);
     void startRecognition();
@@ -349,6 +351,8 @@ private:
     QImage m_engineInputImage;
     // The picture of the run being started, as written to the hand-off file.
     QImage m_handOff;
+    // Where the handed-over picture lies on the view's picture.
+    QPoint m_handOffOrigin;
     // The searchable PDF of the last run, made at its first save.
     std::unique_ptr<SearchablePdf> m_searchablePdf;
     // Why a batch's searchable PDF could not be made; told at the command.

@@ -80,6 +80,7 @@ void TAppForm::startRun()
     showRunBusy();
     try {
         m_handOff = handOffBitmap();
+        m_handOffOrigin = selectionCrop().topLeft();
         writeHandOffBitmap(m_handOff, handOffPath());
     } catch (...) {
         // Nothing was handed to an engine: the window is idle again and the
@@ -99,20 +100,28 @@ void TAppForm::showRunBusy()
     m_statusPanel->repaint();
 }
 
+// The part of the picture the selection frame shows; a null rectangle when
+// no frame is shown (the whole picture).
+QRect TAppForm::selectionCrop() const
+{
+    if (PanelShape->isHidden())
+        return {};
+    const QRect crop =
+        cropRectForSelection(Image1->picture().size(), Image1->size(), PanelShape->geometry());
+    if (crop.isEmpty())
+        throw ScrivoError(
+            TranslateText(QStringLiteral("The selected region lies outside the picture.")));
+    return crop;
+}
+
 // The picture at its full size, cut to the selection frame when one is
 // shown, at the smallest depth that keeps its pixels. The frame stays where
 // it is for the next run.
 QImage TAppForm::handOffBitmap() const
 {
     QImage picture = Image1->picture();
-    if (!PanelShape->isHidden()) {
-        const QRect crop =
-            cropRectForSelection(picture.size(), Image1->size(), PanelShape->geometry());
-        if (crop.isEmpty())
-            throw ScrivoError(
-                TranslateText(QStringLiteral("The selected region lies outside the picture.")));
+    if (const QRect crop = selectionCrop(); !crop.isNull())
         CropBitmap(picture, crop.x(), crop.y(), crop.width(), crop.height());
-    }
     return handOffPicture(picture);
 }
 
@@ -208,6 +217,16 @@ void TAppForm::startRecognition()
     m_engine->Recognize(true);
 }
 
+// The engine's boxes lie on the picture it was handed, which may be the
+// selected region of the picture the view shows.
+void TAppForm::markDoubtfulWords(const TTesseractOCR4& engine)
+{
+    std::vector<RecognisedWord> words = engine.RecognisedWords();
+    for (RecognisedWord& word : words)
+        word.box.translate(m_handOffOrigin);
+    Memo1->markDoubtfulWords(words, Image1->picture());
+}
+
 void TAppForm::endFailedRun()
 {
     finishRun(TranslateText(QStringLiteral("Failed!")), false);
@@ -232,6 +251,8 @@ void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
     const QString& text = sender.UTF8Text();
     if (!(stopped || failed) || !text.isEmpty())
         setMemoText(text);
+    if (!(stopped || failed))
+        markDoubtfulWords(sender);
     m_lastRunText = (stopped || failed) ? QString() : text;
     takeElapsedText();
     if (stopped)
