@@ -1,5 +1,6 @@
 // "Save as Searchable PDF..." through the main window with the real engine.
 #include "app/ui/memoeditor.h"
+#include "support/test_support.h"
 #include "text/pdftext.h"
 #include "windowfixture.h"
 
@@ -42,8 +43,12 @@ TEST_F(WindowTest, SearchablePdfCommandsSitBesideSaveAsPdf)
         EXPECT_TRUE((*(pdf + 1))->objectName().startsWith(u"SaveasSearchablePDF")) << menu;
         EXPECT_EQ((*(pdf + 1))->text(), QStringLiteral("Save as Searchable PDF...")) << menu;
     }
-    EXPECT_EQ(child<QMenu>(QStringLiteral("PopupMenu1"))->actions().last()->objectName(),
-              QStringLiteral("SaveasSearchablePDF3"));
+    // The layout formats follow it.
+    const QList<QAction*> popup = child<QMenu>(QStringLiteral("PopupMenu1"))->actions();
+    ASSERT_GE(popup.size(), 3);
+    EXPECT_EQ(popup.at(popup.size() - 3)->objectName(), QStringLiteral("SaveasSearchablePDF3"));
+    EXPECT_EQ(popup.at(popup.size() - 2)->objectName(), QStringLiteral("SaveashOCR3"));
+    EXPECT_EQ(popup.last()->objectName(), QStringLiteral("SaveasALTO3"));
     for (const QString& name : kItems)
         EXPECT_FALSE(action(name)->isEnabled()) << name.toStdString();
 }
@@ -89,4 +94,36 @@ TEST_F(WindowTest, SearchablePdfOfARegionRunHoldsTheEnginesWords)
     window->Clear1Click();
     for (const QString& name : kItems)
         EXPECT_FALSE(action(name)->isEnabled()) << name.toStdString();
+}
+
+// hOCR and ALTO XML of a run: the engine's words with their places, from
+// every menu that offers the searchable PDF.
+TEST_F(WindowTest, LayoutFormatsHoldTheRunsWords)
+{
+    for (const char* name :
+         {"SaveashOCR1", "SaveashOCR2", "SaveashOCR3", "SaveasALTO1", "SaveasALTO2", "SaveasALTO3"})
+        EXPECT_FALSE(action(QLatin1String(name))->isEnabled()) << name;
+    window->openPicture(renderPicture(file(QStringLiteral("words.png")), {1200, 300},
+                                      {{QStringLiteral("LAYOUT WORDS"), {40, 80}, 100}}));
+    runRecognition();
+    for (const char* name : {"SaveashOCR1", "SaveashOCR3", "SaveasALTO1", "SaveasALTO2"})
+        EXPECT_TRUE(action(QLatin1String(name))->isEnabled()) << name;
+
+    const QString hocr = file(QStringLiteral("words.hocr"));
+    saveThroughDialog(action(QStringLiteral("SaveashOCR2")), QStringLiteral("SaveDialogHOCR"),
+                      hocr);
+    const QByteArray hocrText = test::readFileBytes(hocr);
+    EXPECT_TRUE(hocrText.contains("ocr_page")) << hocrText.constData();
+    EXPECT_TRUE(hocrText.contains(">LAYOUT<")) << hocrText.constData();
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("not in it")));
+
+    const QString alto = file(QStringLiteral("words.xml"));
+    saveThroughDialog(action(QStringLiteral("SaveasALTO3")), QStringLiteral("SaveDialogALTO"),
+                      alto);
+    const QByteArray altoText = test::readFileBytes(alto);
+    EXPECT_TRUE(altoText.contains("CONTENT=\"WORDS\"")) << altoText.constData();
+
+    // Clear takes the commands away with the run.
+    action(QStringLiteral("Clear1"))->trigger();
+    EXPECT_FALSE(action(QStringLiteral("SaveashOCR1"))->isEnabled());
 }

@@ -52,10 +52,15 @@ QString renderBlock(const QString& path, QSize size)
 
 void saveSearchablePdfThroughDialog(QAction* item, const QString& path)
 {
-    QTimer::singleShot(0, item, [path] {
+    saveThroughDialog(item, QStringLiteral("SaveDialogSearchablePDF"), path);
+}
+
+void saveThroughDialog(QAction* item, const QString& dialogName, const QString& path)
+{
+    QTimer::singleShot(0, item, [path, dialogName] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->objectName(), QStringLiteral("SaveDialogSearchablePDF"));
+        EXPECT_EQ(dialog->objectName(), dialogName);
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });

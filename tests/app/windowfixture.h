@@ -36,6 +36,8 @@ void dropFiles(QWidget* target, const QList<QUrl>& urls);
 // Triggers a "Save as Searchable PDF..." item and answers its save dialog
 // with path.
 void saveSearchablePdfThroughDialog(QAction* item, const QString& path);
+// Triggers a save item and answers its save dialog (of that objectName).
+void saveThroughDialog(QAction* item, const QString& dialogName, const QString& path);
 
 // Runs act on the next modal window with that objectName once it is shown
 // (on the event loop, so call it before the code that opens the window).

@@ -443,6 +443,7 @@ void TAppForm::Clear1Click()
         releaseEngine();
         m_engineInputImage = QImage();
     }
+    refreshLayoutItems();
     setStatusText(QString());
     // Unchecking stores Multilingual = OFF through the box's handler; the
     // handler runs also when the box was unchecked already.

@@ -300,6 +300,12 @@ private:
     void setSearchablePdfAvailable(bool available);
     void dropSearchablePdf();
     void offerBatchSearchablePdf();
+    // hOCR and ALTO XML (appform_layout.cpp)
+    void addLayoutItems(QMenu* menu, const QString& number, QAction* before);
+    bool layoutAvailable() const;
+    void refreshLayoutItems();
+    void dropLayouts();
+    void saveLayout(LayoutFormat format);
     void showBatchSummary(const BatchOutcome& outcome);
 
     // Update check
@@ -358,6 +364,11 @@ private:
     // Why a batch's searchable PDF could not be made; told at the command.
     QString m_searchablePdfError;
     QList<QAction*> m_searchablePdfItems;
+    QList<QAction*> m_layoutItems;
+    // A batch's hOCR and ALTO documents; m_batchResult: the editor holds a
+    // batch's text (not a single run's).
+    LayoutDocuments m_batchLayouts;
+    bool m_batchResult = false;
 
     // Scanners
     Scanner* m_scanner = nullptr;

@@ -166,6 +166,8 @@ void TAppForm::endBatch(BatchOutcome outcome)
     m_runFlags.OcrRunning = false;
     m_searchablePdf = std::move(outcome.searchablePdf);
     m_searchablePdfError = outcome.searchablePdfError;
+    m_batchLayouts = std::move(outcome.layouts);
+    m_batchResult = true;
     offerBatchSearchablePdf();
     showBatchSummary(outcome);
 }

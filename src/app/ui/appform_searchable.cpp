@@ -29,12 +29,14 @@ void TAppForm::addSearchablePdfItem(QMenu* menu, const QString& name, QAction* b
     item->setEnabled(false);
     connect(item, &QAction::triggered, this, &TAppForm::SaveasSearchablePDF1Click);
     m_searchablePdfItems.append(item);
+    addLayoutItems(menu, name.right(1), before);
 }
 
 void TAppForm::setSearchablePdfAvailable(bool available)
 {
     for (QAction* item : std::as_const(m_searchablePdfItems))
         item->setEnabled(available);
+    refreshLayoutItems();
 }
 
 void TAppForm::dropSearchablePdf()
@@ -42,6 +44,7 @@ void TAppForm::dropSearchablePdf()
     setSearchablePdfAvailable(false);
     m_searchablePdf.reset();
     m_searchablePdfError.clear();
+    dropLayouts();
 }
 
 void TAppForm::offerBatchSearchablePdf()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/core/pdfengine.h"
+#include "ocr/core/layoutdocument.h"
 #include "ocr/core/parallelpages.h"
 
 #include <QIcon>
@@ -36,6 +37,8 @@ struct BatchOutcome {
     // or why it could not be made.
     std::unique_ptr<SearchablePdf> searchablePdf;
     QString searchablePdfError;
+    // The recognised pages as hOCR and ALTO XML.
+    LayoutDocuments layouts;
 };
 
 // What the batch window needs from the main window: its choices, the busy

@@ -26,16 +26,19 @@
 namespace scrivo
 {
 
-// The batch's searchable PDF, fed on the pipeline's workers one page at a
-// time in queue order.
+// The batch's searchable PDF and layout documents, fed on the pipeline's
+// workers one page at a time in queue order.
 struct BatchDocument {
     std::mutex mutex;
     std::unique_ptr<SearchablePdf> pdf;
     QString error;
+    LayoutDocuments layouts;
 
-    void addPage(TTesseractOCR4& engine, const QImage& picture)
+    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi)
     {
         std::lock_guard lock(mutex);
+        // The layouts first: the PDF page replaces the engine's picture.
+        layouts.addPage(engine, picture, ppi);
         if (!pdf)
             return;
         try {
@@ -298,9 +301,10 @@ PipelineSettings TFormPDF::pipelineSettings(int pages)
     } catch (const ScrivoError& error) {
         m_document->error = error.message();
     }
+    m_document->layouts = LayoutDocuments(m_settings.title);
     settings.afterRecognition = [document = m_document](TTesseractOCR4& engine,
-                                                        const QImage& picture, int, int) {
-        document->addPage(engine, picture);
+                                                        const QImage& picture, int ppi, int) {
+        document->addPage(engine, picture, ppi);
     };
     return settings;
 }
@@ -347,6 +351,7 @@ void TFormPDF::finishRun(bool stopped)
         if (m_document->pdf && m_document->pdf->pageCount() > 0)
             outcome.searchablePdf = std::move(m_document->pdf);
         outcome.searchablePdfError = m_document->error;
+        outcome.layouts = std::move(m_document->layouts);
     }
     m_host.endBatch(std::move(outcome));
     m_running = false;

@@ -1,5 +1,6 @@
 #include "ocr/core/layoutdocument.h"
 
+#include "common/core/error.h"
 #include "ocr/core/enginepicture.h"
 
 #include <tesseract/capi.h>
@@ -32,6 +33,42 @@ void LayoutDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int 
 {
     // The renderers take the page's size and resolution from the picture.
     m_output.addPage(engine, pixFromPicture(picture, ppi), ppi);
+}
+
+LayoutDocuments::LayoutDocuments(const QString& title)
+{
+    for (const LayoutFormat format : {LayoutFormat::Hocr, LayoutFormat::Alto}) {
+        try {
+            slot(format) = std::make_unique<LayoutDocument>(format, title);
+        } catch (const ScrivoError& failure) {
+            m_error = failure.message();
+        }
+    }
+}
+
+void LayoutDocuments::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi)
+{
+    for (const LayoutFormat format : {LayoutFormat::Hocr, LayoutFormat::Alto}) {
+        std::unique_ptr<LayoutDocument>& document = slot(format);
+        if (!document)
+            continue;
+        try {
+            document->addPage(engine, picture, ppi);
+        } catch (const ScrivoError& failure) {
+            document.reset();
+            m_error = failure.message();
+        }
+    }
+}
+
+LayoutDocument* LayoutDocuments::document(LayoutFormat format) const
+{
+    return format == LayoutFormat::Hocr ? m_hocr.get() : m_alto.get();
+}
+
+std::unique_ptr<LayoutDocument>& LayoutDocuments::slot(LayoutFormat format)
+{
+    return format == LayoutFormat::Hocr ? m_hocr : m_alto;
 }
 
 } // namespace scrivo

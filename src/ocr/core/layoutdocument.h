@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 
 namespace scrivo
 {
@@ -31,6 +32,27 @@ public:
 
 private:
     RendererOutput m_output;
+};
+
+// Both layout documents of one run, made page by page together. A document
+// that cannot be made or fails is dropped with the reason; the other goes on.
+class LayoutDocuments
+{
+public:
+    LayoutDocuments() = default;
+    explicit LayoutDocuments(const QString& title);
+
+    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi);
+    // Null when the document failed (see error) or none was made.
+    LayoutDocument* document(LayoutFormat format) const;
+    const QString& error() const { return m_error; }
+
+private:
+    std::unique_ptr<LayoutDocument>& slot(LayoutFormat format);
+
+    std::unique_ptr<LayoutDocument> m_hocr;
+    std::unique_ptr<LayoutDocument> m_alto;
+    QString m_error;
 };
 
 } // namespace scrivo

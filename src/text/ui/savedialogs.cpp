@@ -25,6 +25,10 @@ QString objectNameOf(SaveDialogKind kind)
         return QStringLiteral("SaveDialogSearchablePDF");
     case SaveDialogKind::Word:
         return QStringLiteral("SaveDialogWord");
+    case SaveDialogKind::Hocr:
+        return QStringLiteral("SaveDialogHOCR");
+    case SaveDialogKind::Alto:
+        return QStringLiteral("SaveDialogALTO");
     }
     return QString();
 }
@@ -39,6 +43,10 @@ QString defaultExtensionOf(SaveDialogKind kind)
         return QStringLiteral("pdf");
     case SaveDialogKind::Word:
         return QStringLiteral("doc");
+    case SaveDialogKind::Hocr:
+        return QStringLiteral("hocr");
+    case SaveDialogKind::Alto:
+        return QStringLiteral("xml");
     }
     return QString();
 }
@@ -79,6 +87,12 @@ QList<SaveFilter> saveDialogFilters(SaveDialogKind kind)
     case SaveDialogKind::Pdf:
     case SaveDialogKind::SearchablePdf:
         return {{TranslateText(QStringLiteral("PDF File (*.pdf)")), QStringLiteral("*.pdf")}, any};
+    case SaveDialogKind::Hocr:
+        return {{TranslateText(QStringLiteral("hOCR File (*.hocr)")), QStringLiteral("*.hocr")},
+                any};
+    case SaveDialogKind::Alto:
+        return {{TranslateText(QStringLiteral("ALTO XML File (*.xml)")), QStringLiteral("*.xml")},
+                any};
     case SaveDialogKind::Word:
         return {{TranslateText(QStringLiteral("DOC File (*.doc)")), QStringLiteral("*.doc")},
                 {TranslateText(QStringLiteral("DOCX File (*.docx)")), QStringLiteral("*.docx")},

@@ -15,6 +15,8 @@ enum class SaveDialogKind {
     Pdf,           // SaveDialogPDF, default extension "pdf"
     Word,          // SaveDialogWord, default extension "doc"
     SearchablePdf, // SaveDialogSearchablePDF, default extension "pdf"
+    Hocr,          // SaveDialogHOCR, default extension "hocr"
+    Alto,          // SaveDialogALTO, default extension "xml"
 };
 
 // One entry of a dialog's file-type list: "Text File (*.txt)" and "*.txt".

@@ -1,0 +1,92 @@
+// "Save as hOCR..." and "Save as ALTO XML...": the recognised words with
+// their places, written by the engine's own renderers. A single run's page
+// is laid out from its engine at each save; a batch hands over documents it
+// made page by page.
+#include "app/ui/appform.h"
+#include "common/core/error.h"
+#include "common/core/translation.h"
+#include "image/core/handoffpicture.h"
+#include "ocr/core/engine.h"
+#include "text/ui/commandfeedback.h"
+#include "text/ui/savedialogs.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace scrivo
+{
+
+// The items follow the searchable PDF's item of the same menu; number tells
+// the menus apart in the items' names.
+void TAppForm::addLayoutItems(QMenu* menu, const QString& number, QAction* before)
+{
+    const auto add = [&](const QString& name, const QString& caption, LayoutFormat format) {
+        QAction* item = addItem(menu, name + number, caption, QStringLiteral("text"));
+        if (before) {
+            menu->removeAction(item);
+            menu->insertAction(before, item);
+        }
+        item->setEnabled(false);
+        connect(item, &QAction::triggered, this, [this, format] { saveLayout(format); });
+        m_layoutItems.append(item);
+    };
+    add(QStringLiteral("SaveashOCR"), TranslateText(QStringLiteral("Save as hOCR...")),
+        LayoutFormat::Hocr);
+    add(QStringLiteral("SaveasALTO"), TranslateText(QStringLiteral("Save as ALTO XML...")),
+        LayoutFormat::Alto);
+}
+
+bool TAppForm::layoutAvailable() const
+{
+    if (m_runFlags.OcrRunning)
+        return false;
+    if (m_batchResult)
+        return m_batchLayouts.document(LayoutFormat::Hocr) ||
+               m_batchLayouts.document(LayoutFormat::Alto) || !m_batchLayouts.error().isEmpty();
+    return m_engine && m_engine->HasRecognisedPage();
+}
+
+void TAppForm::refreshLayoutItems()
+{
+    const bool available = layoutAvailable();
+    for (QAction* item : std::as_const(m_layoutItems))
+        item->setEnabled(available);
+}
+
+void TAppForm::dropLayouts()
+{
+    m_batchLayouts = LayoutDocuments();
+    m_batchResult = false;
+    refreshLayoutItems();
+}
+
+void TAppForm::saveLayout(LayoutFormat format)
+{
+    if (!layoutAvailable())
+        return;
+    LayoutDocument* batchDocument = m_batchResult ? m_batchLayouts.document(format) : nullptr;
+    if (m_batchResult && !batchDocument)
+        throw ScrivoError(m_batchLayouts.error());
+    const QString path = askSaveFileName(
+        this, format == LayoutFormat::Hocr ? SaveDialogKind::Hocr : SaveDialogKind::Alto,
+        saveSuggestion());
+    if (path.isEmpty())
+        return;
+    {
+        const BusyCursor busy;
+        if (batchDocument) {
+            batchDocument->save(path);
+        } else {
+            LayoutDocument document(format, documentTitle());
+            document.addPage(*m_engine, m_engineInputImage,
+                             handOffPixelsPerInch(m_engineInputImage));
+            document.save(path);
+        }
+    }
+    setStatusText(TranslateText(
+        QStringLiteral("Layout saved. It holds the text as recognised; corrections made in the "
+                       "editor are not in it.")));
+    playDefaultSound();
+}
+
+} // namespace scrivo
