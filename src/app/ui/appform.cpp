@@ -130,6 +130,7 @@ void TAppForm::FormCreate()
     resize(ScaleDimension(this, 680), ScaleDimension(this, 419));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    restoreWindowPlace();
 }
 
 // Qt's dialogs and standard buttons speak the interface language too.
@@ -389,6 +390,7 @@ void TAppForm::ResettoDefaults1Click()
         return;
     // Only the settings go: downloaded languages stay in the data folder.
     QFile::remove(m_context->settings->path());
+    m_settingsReset = true;
     restartApplication(m_context->environment.executablePath);
 }
 

@@ -5,6 +5,7 @@
 #include "common/ui/buttonmenu.h"
 #include "image/core/scan/scanoption.h"
 #include "ocr/core/enginepreparer.h"
+#include "text/ui/savedialogs.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -20,6 +21,7 @@ class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QKeySequence;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -33,6 +35,7 @@ class QWidget;
 namespace scrivo
 {
 
+class FindBar;
 class ImageView;
 class LanguageCatalogue;
 class MemoEditor;
@@ -60,7 +63,7 @@ struct RunFlags {
 // The main window. It owns the process-wide start-up context (data folder,
 // settings store), the working image, the editor with the recognised text,
 // the engine of the current run and the run flags.
-class TAppForm : public QMainWindow, public BatchHost
+class TAppForm : public QMainWindow, public BatchHost, public SaveFolderMemory
 {
     Q_OBJECT
 public:
@@ -138,6 +141,12 @@ public:
     void beginParallelBatch(std::function<void()> onStop) override;
     void endParallelBatch(bool stopped) override;
     void addBatchPage(TTesseractOCR4& engine, const QImage& picture) override;
+    QString batchWindowGeometry() const override;
+    void rememberBatchWindowGeometry(const QString& geometry) override;
+
+    // The save dialogs' folder, kept in the settings (appform_memory.cpp).
+    QString lastSaveFolder() const override;
+    void rememberSaveFolder(const QString& folder) override;
 
 public slots:
     // File menu and top row
@@ -202,6 +211,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -216,12 +226,22 @@ private:
     void createEditor();
     void createMenus();
     void createFileMenu();
+    void createEditMenu();
     void createImageMenu();
     void createSettingsMenu();
     void createHelpMenu();
     void createPopupMenus();
     void createLanguageMenu();
     void createPdfMenu(QMenu* settingsMenu);
+    // Edit menu, find bar and shortcuts (appform_edit.cpp)
+    void createFindBar();
+    void addUndoItems(QMenu* popup);
+    void refreshEditItems();
+    void enableEditItems();
+    void showFindBar(bool replacing);
+    void setUpSaveShortcut();
+    void moveSaveShortcut(QAction* fileItem, const QList<QAction*>& fileItems);
+    void showKeyInCaption(QAction* item, const QKeySequence& key);
     void connectSaveCommands(const QList<QAction*>& popupItems, const QList<QAction*>& fileItems);
     void connectSearchCommand(QAction* search);
     void createDialogs();
@@ -232,6 +252,8 @@ private:
                      const QString& imageName = QString());
 
     // Window rules
+    // Back at the size and place of the last close (appform_memory.cpp).
+    void restoreWindowPlace();
     void FormShow();
     void FormResize();
     bool FormKeyDown(QKeyEvent* event);
@@ -293,7 +315,7 @@ private:
     bool installFromThisComputer(const QString& urlfile, const QString& langname,
                                  const QString& target);
     void languageInstalled(const QString& statusFormat, const QString& langname);
-    void startDownload(const QString& langname, const QString& target);
+    void startDownload(const QString& langname, const QUrl& source, const QString& target);
     void downloadProgress(bool marquee, int percent);
     void DownloaderThreadTerminate();
     void showDownloadError(const QString& message);
@@ -334,6 +356,10 @@ private:
     QPointer<ScanDialog> m_scanDialog;
     int m_scannerListsBuilt = 0;
     QString m_scanFailure; // the status text of the last failed open or scan
+
+    // Set once "Reset to Defaults..." has deleted the settings: nothing may
+    // write them again on the way out.
+    bool m_settingsReset = false;
 
     // Selection state
     bool m_dragging = false;
@@ -388,6 +414,11 @@ private:
     QAction* FindSparseText1 = nullptr;
     QAction* DetectLayout1 = nullptr;
     QAction* UpdateNotifications1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* Replace1 = nullptr;
+    FindBar* m_findBar = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenuSave = nullptr;

@@ -52,6 +52,7 @@ QAction* TAppForm::addItem(QMenu* menu, const QString& name, const QString& capt
 void TAppForm::createMenus()
 {
     createFileMenu();
+    createEditMenu();
     createImageMenu();
     createSettingsMenu();
     createHelpMenu();
@@ -64,9 +65,11 @@ void TAppForm::createFileMenu()
     connect(addItem(menu, QStringLiteral("Clear1"), TranslateText(QStringLiteral("Clear"))),
             &QAction::triggered, this, &TAppForm::Clear1Click);
     menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("LoadImageFile1"),
-                    TranslateText(QStringLiteral("Load File...")), QStringLiteral("folder48")),
-            &QAction::triggered, this, &TAppForm::LoadImageFile1Click);
+    QAction* loadFile =
+        addItem(menu, QStringLiteral("LoadImageFile1"),
+                TranslateText(QStringLiteral("Load File...")), QStringLiteral("folder48"));
+    loadFile->setShortcut(QKeySequence::Open);
+    connect(loadFile, &QAction::triggered, this, &TAppForm::LoadImageFile1Click);
     connect(addItem(menu, QStringLiteral("ExtractPDFFiles1"),
                     TranslateText(QStringLiteral("Load Multiple Files..."))),
             &QAction::triggered, this, &TAppForm::ExtractPDFFiles1Click);
@@ -93,9 +96,11 @@ void TAppForm::createImageMenu()
 {
     QMenu* menu = namedMenu(this, QStringLiteral("Image2"), TranslateText(QStringLiteral("Image")));
     menuBar()->addMenu(menu);
-    connect(addItem(menu, QStringLiteral("LoadClipboardImage2"),
-                    TranslateText(QStringLiteral("Paste Image")), QStringLiteral("paste-image")),
-            &QAction::triggered, this, &TAppForm::LoadClipboardImage2Click);
+    QAction* paste =
+        addItem(menu, QStringLiteral("LoadClipboardImage2"),
+                TranslateText(QStringLiteral("Paste Image")), QStringLiteral("paste-image"));
+    showKeyInCaption(paste, QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this, &TAppForm::LoadClipboardImage2Click);
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("ApplyContrastEnhancement1"),
                     TranslateText(QStringLiteral("Apply Contrast Enhancement"))),
@@ -303,6 +308,7 @@ void TAppForm::createPopupMenus()
     PopupMenu1->addSeparator();
     addSearchablePdfItem(PopupMenu1, QStringLiteral("SaveasSearchablePDF3"), nullptr);
     connectSearchCommand(search);
+    addUndoItems(PopupMenu1);
     Memo1->setContextMenu(PopupMenu1);
 
     PopupMenuImage = namedMenu(this, QStringLiteral("PopupMenuImage"), QString());
@@ -311,6 +317,7 @@ void TAppForm::createPopupMenus()
             &QAction::triggered, this, &TAppForm::SaveImage1Click);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](QPoint position) { PopupMenuImage->popup(Image1->mapToGlobal(position)); });
+    setUpSaveShortcut();
 }
 
 void TAppForm::createDialogs()

@@ -61,6 +61,11 @@ public:
     virtual void addBatchPage(TTesseractOCR4& engine, const QImage& picture) = 0;
     // It ended (stopped or not): the window is idle again.
     virtual void endParallelBatch(bool stopped) = 0;
+
+    // Where the batch window was closed last (windowGeometryText); empty
+    // when nothing is remembered.
+    virtual QString batchWindowGeometry() const { return QString(); }
+    virtual void rememberBatchWindowGeometry(const QString& geometry) { Q_UNUSED(geometry); }
 };
 
 } // namespace scrivo

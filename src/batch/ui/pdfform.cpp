@@ -7,6 +7,7 @@
 #include "batch/ui/batchhost.h"
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"
+#include "common/ui/windowgeometry.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -160,6 +161,10 @@ void TFormPDF::createDialog()
 
 void TFormPDF::showEvent(QShowEvent* event)
 {
+    // Back where it was closed; a window brought back from the task bar
+    // (a spontaneous show) stays where the user left it.
+    if (!event->spontaneous())
+        restoreWindowGeometry(*this, m_host.batchWindowGeometry());
     QWidget::showEvent(event);
     FormShow();
 }
@@ -173,6 +178,7 @@ void TFormPDF::FormShow()
 // text as usual); an idle window goes away.
 void TFormPDF::closeEvent(QCloseEvent* event)
 {
+    m_host.rememberBatchWindowGeometry(windowGeometryText(*this));
     event->accept();
     if (!m_running)
         deleteLater();

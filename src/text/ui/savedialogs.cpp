@@ -3,6 +3,7 @@
 #include "common/core/translation.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <memory>
 
 namespace scrivo
@@ -65,6 +66,20 @@ void followChosenType(QFileDialog* dialog, const QList<SaveFilter>& filters,
                      });
 }
 
+SaveFolderMemory* saveFolderMemoryOf(QWidget* parent)
+{
+    return parent ? dynamic_cast<SaveFolderMemory*>(parent->window()) : nullptr;
+}
+
+// A folder that has gone since (a removed stick) leaves the dialog's own
+// start folder.
+void openInRememberedFolder(QFileDialog* dialog, const SaveFolderMemory* memory)
+{
+    const QString folder = memory ? memory->lastSaveFolder() : QString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog->setDirectory(folder);
+}
+
 } // namespace
 
 QList<SaveFilter> saveDialogFilters(SaveDialogKind kind)
@@ -102,9 +117,14 @@ QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind)
 QString askSaveFileName(QWidget* parent, SaveDialogKind kind)
 {
     const std::unique_ptr<QFileDialog> dialog(createSaveDialog(parent, kind));
+    SaveFolderMemory* memory = saveFolderMemoryOf(parent);
+    openInRememberedFolder(dialog.get(), memory);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog->selectedFiles().first();
+    const QString chosen = dialog->selectedFiles().first();
+    if (memory)
+        memory->rememberSaveFolder(QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 } // namespace scrivo

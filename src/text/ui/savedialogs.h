@@ -34,7 +34,19 @@ QList<SaveFilter> saveDialogFilters(SaveDialogKind kind);
 QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind);
 
 // Runs a fresh save dialog of that kind; the chosen file name, or an empty
-// string when the user cancels.
+// string when the user cancels. When parent's window is a SaveFolderMemory
+// the dialog opens in the folder it remembers, and a chosen file's folder is
+// remembered.
 QString askSaveFileName(QWidget* parent, SaveDialogKind kind);
+
+// The folder the save dialogs open in: the one of the file saved last.
+class SaveFolderMemory
+{
+public:
+    virtual ~SaveFolderMemory() = default;
+    // Empty when none is remembered.
+    virtual QString lastSaveFolder() const = 0;
+    virtual void rememberSaveFolder(const QString& folder) = 0;
+};
 
 } // namespace scrivo
