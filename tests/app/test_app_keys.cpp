@@ -9,9 +9,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -192,6 +194,8 @@ TEST_F(KeysTest, CtrlSFollowsTheLastSaveFormat)
             dialog->reject();
         }
     });
+    EXPECT_EQ(action(QStringLiteral("SaveasPDF2"))->shortcut(), save);
+    activate(); // the dialogs took the activation away
     editor()->setFocus();
     QTest::keyClick(editor(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialogName, QStringLiteral("SaveDialogPDF"));
@@ -199,8 +203,8 @@ TEST_F(KeysTest, CtrlSFollowsTheLastSaveFormat)
 
 TEST_F(KeysTest, TheMainWindowComesBackWhereItWasClosed)
 {
-    const QRect place(QPoint(40, 30), QSize(520, 360));
-    window->setGeometry(place);
+    window->setGeometry(QRect(QPoint(40, 30), QSize(720, 450)));
+    const QRect place = window->geometry(); // within the window's smallest size
     window->close();
     EXPECT_FALSE(setting(settings::kMainWindowGeometry).isEmpty());
     createWindow();

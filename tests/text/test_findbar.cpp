@@ -112,7 +112,7 @@ TEST_F(EditorSearchTest, ReplaceAllIsOneEditAndDoesNotSearchItsOwnReplacements)
          3,
          "cat cat scatter cat cat\nCATALOG cat cat größe Größe"},
         {"größe", "Maß", {false, false}, 2, "Cat scatter cat\nCATALOG cat Maß Maß"},
-        {"cat", "", {true, false}, 3, "Cat stter \nCATALOG  größe Größe"},
+        {"cat", "", {true, false}, 3, "Cat ster \nCATALOG  größe Größe"},
         {"dog", "x", {}, 0, "Cat scatter cat\nCATALOG cat größe Größe"},
     };
     for (const auto& c : cases) {

@@ -254,6 +254,7 @@ private:
     // Window rules
     // Back at the size and place of the last close (appform_memory.cpp).
     void restoreWindowPlace();
+    void rememberQuietly(const QString& key, const QString& value);
     void FormShow();
     void FormResize();
     bool FormKeyDown(QKeyEvent* event);

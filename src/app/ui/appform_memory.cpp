@@ -2,12 +2,26 @@
 // batch window's, and the folder of the last save.
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
+#include "common/core/error.h"
 #include "common/ui/windowgeometry.h"
 
 #include <QHideEvent>
 
 namespace scrivo
 {
+
+// A place or a folder that cannot be written down is only not remembered:
+// the window is closing, or the user's file is about to be saved, and
+// neither may be held up by the settings file.
+void TAppForm::rememberQuietly(const QString& key, const QString& value)
+{
+    if (m_settingsReset)
+        return;
+    try {
+        m_context->setSettingsValue(key, value);
+    } catch (const ScrivoError&) {
+    }
+}
 
 void TAppForm::restoreWindowPlace()
 {
@@ -18,8 +32,8 @@ void TAppForm::restoreWindowPlace()
 void TAppForm::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
-    if (!event->spontaneous() && !m_settingsReset)
-        m_context->setSettingsValue(settings::kMainWindowGeometry, windowGeometryText(*this));
+    if (!event->spontaneous())
+        rememberQuietly(settings::kMainWindowGeometry, windowGeometryText(*this));
 }
 
 QString TAppForm::batchWindowGeometry() const
@@ -29,8 +43,7 @@ QString TAppForm::batchWindowGeometry() const
 
 void TAppForm::rememberBatchWindowGeometry(const QString& geometry)
 {
-    if (!m_settingsReset)
-        m_context->setSettingsValue(settings::kBatchWindowGeometry, geometry);
+    rememberQuietly(settings::kBatchWindowGeometry, geometry);
 }
 
 QString TAppForm::lastSaveFolder() const
@@ -40,7 +53,7 @@ QString TAppForm::lastSaveFolder() const
 
 void TAppForm::rememberSaveFolder(const QString& folder)
 {
-    m_context->setSettingsValue(settings::kLastSaveFolder, folder);
+    rememberQuietly(settings::kLastSaveFolder, folder);
 }
 
 } // namespace scrivo

@@ -40,11 +40,12 @@ bool EditorSearch::findNext(const QString& text, FindOptions options, bool forwa
     const long selEnd = m_memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
     long start = 0;
     long end = 0;
-    // Backward ranges run from their end to their start.
+    // Backward ranges run from their end to their start. Going round takes
+    // the whole text, so a match around the caret is found too.
     const bool found = forward ? searchRange(needle, options, selEnd, length, start, end) ||
-                                     searchRange(needle, options, 0, selEnd, start, end)
+                                     searchRange(needle, options, 0, length, start, end)
                                : searchRange(needle, options, selStart, 0, start, end) ||
-                                     searchRange(needle, options, length, selStart, start, end);
+                                     searchRange(needle, options, length, 0, start, end);
     if (found)
         m_memo->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
     return found;
