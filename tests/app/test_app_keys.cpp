@@ -187,6 +187,8 @@ TEST_F(KeysTest, CtrlSFollowsTheLastSaveFormat)
 
     cancelNextDialog();
     action(QStringLiteral("SaveasPDF2"))->trigger();
+    EXPECT_EQ(action(QStringLiteral("SaveasPDF2"))->shortcut(), save);
+    activate(); // the dialogs took the activation away
     QString dialogName;
     QTimer::singleShot(0, [&dialogName] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
@@ -194,8 +196,6 @@ TEST_F(KeysTest, CtrlSFollowsTheLastSaveFormat)
             dialog->reject();
         }
     });
-    EXPECT_EQ(action(QStringLiteral("SaveasPDF2"))->shortcut(), save);
-    activate(); // the dialogs took the activation away
     editor()->setFocus();
     QTest::keyClick(editor(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialogName, QStringLiteral("SaveDialogPDF"));
