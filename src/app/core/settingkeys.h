@@ -25,6 +25,12 @@ inline const QString kParallelBatch = QStringLiteral("ParallelBatch");
 inline const QString kCleanUpPages = QStringLiteral("CleanUpPagesAutomatically");
 // Spelling in the editor: on unless "OFF".
 inline const QString kCheckSpelling = QStringLiteral("CheckSpelling");
+// Window size and place: base64 of QWidget::saveGeometry; anything that does
+// not restore leaves the window's default.
+inline const QString kMainWindowGeometry = QStringLiteral("MainWindowGeometry");
+inline const QString kBatchWindowGeometry = QStringLiteral("BatchWindowGeometry");
+// The folder of the file saved last through a save dialog.
+inline const QString kLastSaveFolder = QStringLiteral("LastSaveFolder");
 
 inline const QString kOn = QStringLiteral("ON");
 inline const QString kOff = QStringLiteral("OFF");

@@ -1,4 +1,5 @@
 #include "app/ui/appform.h"
+#include "batch/ui/pdfform.h"
 
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"
@@ -131,6 +132,7 @@ void TAppForm::FormCreate()
     resize(ScaleDimension(this, 680), ScaleDimension(this, 419));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    restoreWindowPlace();
 }
 
 // Qt's dialogs and standard buttons speak the interface language too.
@@ -392,6 +394,7 @@ void TAppForm::ResettoDefaults1Click()
         return;
     // Only the settings go: downloaded languages stay in the data folder.
     QFile::remove(m_context->settings->path());
+    m_settingsReset = true;
     restartApplication(m_context->environment.executablePath);
 }
 
@@ -474,6 +477,8 @@ void TAppForm::updateWindowTitle()
 
 bool TAppForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Close && qobject_cast<TFormPDF*>(watched))
+        batchWindowClosing(static_cast<QWidget*>(watched));
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
     auto* target = static_cast<QWidget*>(watched);

@@ -21,6 +21,7 @@ class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QKeySequence;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -34,6 +35,7 @@ class QWidget;
 namespace scrivo
 {
 
+class FindBar;
 class ImageView;
 class LanguageCatalogue;
 class MemoEditor;
@@ -60,7 +62,7 @@ struct RunFlags {
 // The main window. It owns the process-wide start-up context (data folder,
 // settings store), the working image, the editor with the recognised text,
 // the engine of the current run and the run flags.
-class TAppForm : public QMainWindow, public BatchHost
+class TAppForm : public QMainWindow, public BatchHost, public SaveFolderMemory
 {
     Q_OBJECT
 public:
@@ -141,6 +143,10 @@ public:
     void showBatchPage(const QImage& picture) override;
     void endBatch(BatchOutcome outcome) override;
 
+    // The save dialogs' folder, kept in the settings (appform_memory.cpp).
+    QString lastSaveFolder() const override;
+    void rememberSaveFolder(const QString& folder) override;
+
 public slots:
     // File menu and top row
     void Clear1Click();
@@ -205,6 +211,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -220,6 +227,7 @@ private:
     void createMenus();
     void createFileMenu();
     void createEditMenu();
+    void addDoubtfulWordItem(QMenu* menu);
     void createImageMenu();
     void createSettingsMenu();
     void createHelpMenu();
@@ -230,6 +238,15 @@ private:
     void updateSpellingLanguages();
     void tellMissingDictionaries(const QStringList& packages);
     void createPdfMenu(QMenu* settingsMenu);
+    // Edit menu, find bar and shortcuts (appform_edit.cpp)
+    void createFindBar();
+    void addUndoItems(QMenu* popup);
+    void refreshEditItems();
+    void enableEditItems();
+    void showFindBar(bool replacing);
+    void setUpSaveShortcut();
+    void moveSaveShortcut(QAction* fileItem, const QList<QAction*>& fileItems);
+    void showKeyInCaption(QAction* item, const QKeySequence& key);
     void connectSaveCommands(const QList<QAction*>& popupItems, const QList<QAction*>& fileItems);
     void connectSearchCommand(QAction* search);
     void createDialogs();
@@ -240,6 +257,11 @@ private:
                      const QString& imageName = QString());
 
     // Window rules
+    // Back at the size and place of the last close (appform_memory.cpp).
+    void restoreWindowPlace();
+    void rememberBatchWindowPlace(TFormPDF* form);
+    void batchWindowClosing(QWidget* form);
+    void rememberQuietly(const QString& key, const QString& value);
     void FormShow();
     void FormResize();
     bool FormKeyDown(QKeyEvent* event);
@@ -316,7 +338,7 @@ private:
     bool installFromThisComputer(const QString& urlfile, const QString& langname,
                                  const QString& target);
     void languageInstalled(const QString& statusFormat, const QString& langname);
-    void startDownload(const QString& langname, const QString& target);
+    void startDownload(const QString& langname, const QUrl& source, const QString& target);
     void downloadProgress(bool marquee, int percent);
     void DownloaderThreadTerminate();
     void showDownloadError(const QString& message);
@@ -378,6 +400,10 @@ private:
     int m_scannerListsBuilt = 0;
     QString m_scanFailure; // the status text of the last failed open or scan
 
+    // Set once "Reset to Defaults..." has deleted the settings: nothing may
+    // write them again on the way out.
+    bool m_settingsReset = false;
+
     // Selection state
     bool m_dragging = false;
     QPoint m_anchor;
@@ -436,6 +462,11 @@ private:
     QAction* FindSparseText1 = nullptr;
     QAction* DetectLayout1 = nullptr;
     QAction* UpdateNotifications1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* Replace1 = nullptr;
+    FindBar* m_findBar = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenuSave = nullptr;

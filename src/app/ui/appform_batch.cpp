@@ -30,6 +30,7 @@ TFormPDF* TAppForm::openBatchWindow()
 {
     // A new window each time, with its own empty list.
     auto* form = new TFormPDF(*this, this);
+    rememberBatchWindowPlace(form);
     form->show();
     return form;
 }

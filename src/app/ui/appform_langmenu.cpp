@@ -2,7 +2,8 @@
 // in a submenu. Each item carries the code file name the download asks for;
 // its English name is kept untranslated as the item's data. Picking one
 // installs the language: from the trained-data folder itself, from this
-// computer's Tesseract, or from the maker's server in the background.
+// computer's Tesseract, or from the trained-data repository (or the server
+// that server.conf names) in the background.
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
@@ -11,6 +12,7 @@
 #include "common/core/translation.h"
 #include "langdata/core/downloaderthread.h"
 #include "langdata/core/languagefiles.h"
+#include "langdata/core/languagesource.h"
 #include "langdata/core/systemtraineddata.h"
 #include "ocr/core/catalogue.h"
 #include "text/ui/spellhighlighter.h"
@@ -223,7 +225,11 @@ void TAppForm::DownloadTessDataFile(const QString& urlfile, const QString& langn
     }
     if (installFromThisComputer(urlfile.trimmed(), langname, target))
         return;
-    startDownload(langname, target);
+    const MakerServer server = MakerServer::current();
+    const QUrl source = languageSourceUrl(server, langname, urlfile.trimmed());
+    if (source.isEmpty())
+        return;
+    startDownload(langname, source, target);
 }
 
 // Distribution packages put the languages into the system's Tesseract
@@ -250,14 +256,13 @@ void TAppForm::languageInstalled(const QString& statusFormat, const QString& lan
     m_context->setSettingsValue(settings::kTessdata, langname);
 }
 
-void TAppForm::startDownload(const QString& langname, const QString& target)
+void TAppForm::startDownload(const QString& langname, const QUrl& source, const QString& target)
 {
-    const MakerServer server = MakerServer::current();
     auto* thread = new TDownloaderThread(this);
     thread->LanguageName = langname;
-    thread->DownloadURL = server.languageDownloadUrl(langname);
+    thread->DownloadURL = source;
     thread->SaveFilename = target;
-    thread->CaFile = server.caFile();
+    thread->CaFile = MakerServer::current().caFile();
     connect(thread, &TDownloaderThread::progressChanged, this, &TAppForm::downloadProgress);
     connect(thread, &QThread::finished, this, &TAppForm::DownloaderThreadTerminate);
     m_downloader = thread;

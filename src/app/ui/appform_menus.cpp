@@ -68,9 +68,11 @@ void TAppForm::createFileMenu()
     connect(addItem(menu, QStringLiteral("Clear1"), TranslateText(QStringLiteral("Clear"))),
             &QAction::triggered, this, &TAppForm::Clear1Click);
     menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("LoadImageFile1"),
-                    TranslateText(QStringLiteral("Load File...")), QStringLiteral("folder48")),
-            &QAction::triggered, this, &TAppForm::LoadImageFile1Click);
+    QAction* loadFile =
+        addItem(menu, QStringLiteral("LoadImageFile1"),
+                TranslateText(QStringLiteral("Load File...")), QStringLiteral("folder48"));
+    loadFile->setShortcut(QKeySequence::Open);
+    connect(loadFile, &QAction::triggered, this, &TAppForm::LoadImageFile1Click);
     connect(addItem(menu, QStringLiteral("ExtractPDFFiles1"),
                     TranslateText(QStringLiteral("Load Multiple Files..."))),
             &QAction::triggered, this, &TAppForm::ExtractPDFFiles1Click);
@@ -93,10 +95,8 @@ void TAppForm::createFileMenu()
             &QAction::triggered, this, &TAppForm::Exit1Click);
 }
 
-void TAppForm::createEditMenu()
+void TAppForm::addDoubtfulWordItem(QMenu* menu)
 {
-    QMenu* menu = namedMenu(this, QStringLiteral("Edit1"), TranslateText(QStringLiteral("Edit")));
-    menuBar()->addMenu(menu);
     // One item for the Edit menu and the editor's popup menu, so F8 has a
     // single owner.
     NextDoubtfulWord1 = addItem(menu, QStringLiteral("NextDoubtfulWord1"),
@@ -113,9 +113,11 @@ void TAppForm::createImageMenu()
 {
     QMenu* menu = namedMenu(this, QStringLiteral("Image2"), TranslateText(QStringLiteral("Image")));
     menuBar()->addMenu(menu);
-    connect(addItem(menu, QStringLiteral("LoadClipboardImage2"),
-                    TranslateText(QStringLiteral("Paste Image")), QStringLiteral("paste-image")),
-            &QAction::triggered, this, &TAppForm::LoadClipboardImage2Click);
+    QAction* paste =
+        addItem(menu, QStringLiteral("LoadClipboardImage2"),
+                TranslateText(QStringLiteral("Paste Image")), QStringLiteral("paste-image"));
+    showKeyInCaption(paste, QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this, &TAppForm::LoadClipboardImage2Click);
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("ApplyContrastEnhancement1"),
                     TranslateText(QStringLiteral("Apply Contrast Enhancement"))),
@@ -347,6 +349,7 @@ void TAppForm::createPopupMenus()
     PopupMenu1->addSeparator();
     addSearchablePdfItem(PopupMenu1, QStringLiteral("SaveasSearchablePDF3"), nullptr);
     connectSearchCommand(search);
+    addUndoItems(PopupMenu1);
     Memo1->setContextMenu(PopupMenu1);
     setUpSpelling();
 
@@ -356,6 +359,7 @@ void TAppForm::createPopupMenus()
             &QAction::triggered, this, &TAppForm::SaveImage1Click);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](QPoint position) { PopupMenuImage->popup(Image1->mapToGlobal(position)); });
+    setUpSaveShortcut();
 }
 
 // Dictionaries come from the data folder's "dictionaries" folder first, so a

@@ -35,10 +35,13 @@ void TAppForm::connectSaveCommands(const QList<QAction*>& popupItems,
 
 // The dialogs open where the user last opened or saved a file, with the
 // source's name.
+// The folder of the last save; before any, the folder last opened from.
 SaveSuggestion TAppForm::saveSuggestion() const
 {
-    return {m_context->settingsValue(settings::kInitialDir),
-            QFileInfo(m_sourcePath).completeBaseName()};
+    QString folder = lastSaveFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = m_context->settingsValue(settings::kInitialDir);
+    return {folder, QFileInfo(m_sourcePath).completeBaseName()};
 }
 
 QString TAppForm::documentTitle() const

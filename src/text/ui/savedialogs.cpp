@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QFileInfo>
 #include <memory>
 
 namespace scrivo
@@ -76,6 +77,11 @@ void followChosenType(QFileDialog* dialog, const QList<SaveFilter>& filters,
                      });
 }
 
+SaveFolderMemory* saveFolderMemoryOf(QWidget* parent)
+{
+    return parent ? dynamic_cast<SaveFolderMemory*>(parent->window()) : nullptr;
+}
+
 } // namespace
 
 QList<SaveFilter> saveDialogFilters(SaveDialogKind kind)
@@ -132,9 +138,13 @@ QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind,
 QString askSaveFileName(QWidget* parent, SaveDialogKind kind, const SaveSuggestion& suggestion)
 {
     const std::unique_ptr<QFileDialog> dialog(createSaveDialog(parent, kind, suggestion));
+    SaveFolderMemory* memory = saveFolderMemoryOf(parent);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog->selectedFiles().first();
+    const QString chosen = dialog->selectedFiles().first();
+    if (memory)
+        memory->rememberSaveFolder(QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 SaveChangesAnswer askSaveChanges(QWidget* parent)

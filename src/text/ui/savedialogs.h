@@ -49,7 +49,8 @@ QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind,
                               const SaveSuggestion& suggestion = {});
 
 // Runs a fresh save dialog of that kind; the chosen file name, or an empty
-// string when the user cancels.
+// string when the user cancels. When parent's window is a SaveFolderMemory,
+// a chosen file's folder is remembered there.
 QString askSaveFileName(QWidget* parent, SaveDialogKind kind,
                         const SaveSuggestion& suggestion = {});
 
@@ -59,5 +60,15 @@ enum class SaveChangesAnswer { Save, Discard, Cancel };
 // Asks "Save changes?" with Save, Discard and Cancel (the box's objectName is
 // "SaveChangesBox"); Escape and closing the box count as Cancel.
 SaveChangesAnswer askSaveChanges(QWidget* parent);
+
+// The folder the save dialogs open in: the one of the file saved last.
+class SaveFolderMemory
+{
+public:
+    virtual ~SaveFolderMemory() = default;
+    // Empty when none is remembered.
+    virtual QString lastSaveFolder() const = 0;
+    virtual void rememberSaveFolder(const QString& folder) = 0;
+};
 
 } // namespace scrivo
