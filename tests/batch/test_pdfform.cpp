@@ -4,6 +4,7 @@
 #include "batch/core/pagefiles.h"
 #include "batch/ui/pdfform.h"
 #include "pdffixtures.h"
+#include "scannedpdf.h"
 #include "support/test_support.h"
 #include "text/pdftext.h"
 #include "windowfixture.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -56,9 +58,13 @@ private:
 class BatchWindowTest : public WindowTest
 {
 protected:
-    TFormPDF* openForm(const QStringList& files)
+    // Most tests read every page, including those born with text.
+    TFormPDF* openForm(const QStringList& files, bool readPagesWithText = true)
     {
         TFormPDF* form = window->openBatchWindow();
+        auto* read = form->findChild<QAction*>(QStringLiteral("ReadPagesThatAlreadyHaveText1"));
+        if (read && read->isChecked() != readPagesWithText)
+            read->trigger();
         for (const QString& file : files)
             form->addFile(file);
         return form;
@@ -589,3 +595,48 @@ TEST_P(BatchModes, FailingPageInTheMiddleIsSkippedWithANote)
 INSTANTIATE_TEST_SUITE_P(Ways, BatchModes, ::testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "AllCores" : "OneAtATime");
 });
+
+// A page scanned askew reads as a straight one with "Clean Up Pages
+// Automatically" on, and the searchable PDF keeps the scan itself, its words'
+// invisible text over the tilted words.
+TEST_F(BatchWindowTest, TiltedScanReadsAndItsSearchablePdfKeepsTheScan)
+{
+    const QStringList lines = {QStringLiteral("The quick brown fox jumps"),
+                               QStringLiteral("over the lazy dog")};
+    const QSize textSize(1100, 260);
+    const QPoint textAt(150, 200);
+    const QSize pageSize(1400, 660);
+    const QTransform tilt = QTransform()
+                                .translate(pageSize.width() / 2.0, pageSize.height() / 2.0)
+                                .rotate(4)
+                                .translate(-pageSize.width() / 2.0, -pageSize.height() / 2.0);
+    QImage page(pageSize, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(tilt);
+        painter.drawImage(textAt, textPicture(lines, textSize));
+    }
+    const QString pdf = writeScannedPdf(file(QStringLiteral("tilted.pdf")), {{page, 300}});
+    ASSERT_TRUE(action(QStringLiteral("CleanUpPagesAutomatically1"))->isChecked());
+    ASSERT_TRUE(runToEnd(openForm({pdf})));
+    EXPECT_EQ(editorText().simplified(), lines.join(u' '));
+
+    QAction* item = action(QStringLiteral("SaveasSearchablePDF2"));
+    ASSERT_TRUE(item->isEnabled());
+    const QString saved = file(QStringLiteral("searchable.pdf"));
+    saveSearchablePdfThroughDialog(item, saved);
+    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("Pages that kept their own text: 0.")))
+        << window->statusText().toStdString();
+    EXPECT_EQ(
+        runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), saved}).count(u'\n'),
+        runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).count(u'\n'));
+    const auto found = pdfTextLines(saved);
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_FALSE(found.front().isEmpty());
+    const QRectF ink = tilt.mapRect(
+        QRectF(wordInkBox(lines, 0, QStringLiteral("The"), textSize).translated(textAt)));
+    EXPECT_NEAR(found.front().front().left, ink.left() * 0.24, 4);
+    EXPECT_NEAR(found.front().front().top, ink.top() * 0.24, 6);
+}

@@ -276,6 +276,7 @@ private:
     void setSearchablePdfAvailable(bool available);
     void dropSearchablePdf();
     void offerBatchSearchablePdf();
+    void saveBatchSearchablePdf(const QString& path);
     void showBatchSummary(const BatchOutcome& outcome);
 
     // Update check
@@ -324,6 +325,8 @@ private:
     std::unique_ptr<SearchablePdf> m_searchablePdf;
     // Why a batch's searchable PDF could not be made; told at the command.
     QString m_searchablePdfError;
+    // The batch's pages for the searchable PDF that keeps them.
+    QList<SearchablePdfPage> m_batchSearchablePages;
     QList<QAction*> m_searchablePdfItems;
 
     // Scanners

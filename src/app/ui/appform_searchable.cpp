@@ -40,16 +40,23 @@ void TAppForm::dropSearchablePdf()
     setSearchablePdfAvailable(false);
     m_searchablePdf.reset();
     m_searchablePdfError.clear();
+    m_batchSearchablePages.clear();
 }
 
 void TAppForm::offerBatchSearchablePdf()
 {
     setSearchablePdfAvailable((m_searchablePdf && m_searchablePdf->pageCount() > 0) ||
-                              !m_searchablePdfError.isEmpty());
+                              !m_searchablePdfError.isEmpty() || !m_batchSearchablePages.isEmpty());
 }
 
 void TAppForm::SaveasSearchablePDF1Click()
 {
+    if (!m_batchSearchablePages.isEmpty()) {
+        const QString path = askSaveFileName(this, SaveDialogKind::SearchablePdf);
+        if (!path.isEmpty())
+            saveBatchSearchablePdf(path);
+        return;
+    }
     if (!m_searchablePdfError.isEmpty())
         throw ScrivoError(m_searchablePdfError);
     if (!m_searchablePdf && !(m_engine && m_engine->HasRecognisedPage()))
