@@ -640,3 +640,49 @@ TEST_F(BatchWindowTest, TiltedScanReadsAndItsSearchablePdfKeepsTheScan)
     EXPECT_NEAR(found.front().front().left, ink.left() * 0.24, 4);
     EXPECT_NEAR(found.front().front().top, ink.top() * 0.24, 6);
 }
+
+// By default a PDF page that already carries text is not read: its text
+// comes from the PDF and the page stays as it is in the searchable PDF; the
+// item is stored once chosen.
+TEST_F(BatchWindowTest, PagesThatAlreadyHaveTextAreTakenAsTheyWere)
+{
+    TFormPDF* first = window->openBatchWindow();
+    auto* read = first->findChild<QAction*>(QStringLiteral("ReadPagesThatAlreadyHaveText1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->isChecked());
+    read->trigger();
+    EXPECT_EQ(setting(settings::kReadPagesWithText), QStringLiteral("ON"));
+    read->trigger();
+    EXPECT_EQ(setting(settings::kReadPagesWithText), QStringLiteral("OFF"));
+    first->close();
+
+    const QString born = writeTextPdf(file(QStringLiteral("born.pdf")),
+                                      {QStringLiteral("Born digital words")}, QSizeF(612, 300));
+    const QString scan =
+        writeScannedPdf(file(QStringLiteral("scan.pdf")),
+                        {{textPicture({QStringLiteral("Scanned page words")}), 300}});
+    TFormPDF* form = openForm({born, scan}, false);
+    StatusRecorder status(form);
+    ASSERT_TRUE(runToEnd(form));
+    EXPECT_EQ(status.texts.filter(QStringLiteral("Reading Page")).join(u'|'),
+              QStringLiteral("Reading Page 1/1..."));
+    EXPECT_EQ(editorText(), QStringLiteral("Born digital words\n\n\n\nScanned page words\n"))
+        << editorText().toStdString();
+    EXPECT_TRUE(window->statusText().endsWith(
+        QStringLiteral("Pages read: 1 of 2. Skipped: 0. Pages taken as they were: 1.")))
+        << window->statusText().toStdString();
+
+    QAction* item = action(QStringLiteral("SaveasSearchablePDF2"));
+    ASSERT_TRUE(item->isEnabled());
+    const QString saved = file(QStringLiteral("both.pdf"));
+    saveSearchablePdfThroughDialog(item, saved);
+    QStringList pageTexts;
+    for (const auto& page : pdfTextLines(saved)) {
+        QStringList words;
+        for (const auto& line : page)
+            words += line.text;
+        pageTexts += words.join(u' ');
+    }
+    EXPECT_EQ(pageTexts, (QStringList{QStringLiteral("Born digital words"),
+                                      QStringLiteral("Scanned page words")}));
+}
