@@ -686,3 +686,23 @@ TEST_F(BatchWindowTest, PagesThatAlreadyHaveTextAreTakenAsTheyWere)
     EXPECT_EQ(pageTexts, (QStringList{QStringLiteral("Born digital words"),
                                       QStringLiteral("Scanned page words")}));
 }
+
+// A source PDF that can no longer be kept (here: overwritten after the run)
+// gives the document of the recognised pictures, and the status bar says
+// why.
+TEST_F(BatchWindowTest, SourceThatCannotBeKeptGivesTheRecognisedPictures)
+{
+    const QString scan =
+        writeScannedPdf(file(QStringLiteral("scan.pdf")),
+                        {{textPicture({QStringLiteral("Scanned page words")}), 300}});
+    ASSERT_TRUE(runToEnd(openForm({scan})));
+    ASSERT_TRUE(writeFileBytes(scan, "no longer a PDF"));
+    const QString saved = file(QStringLiteral("stand-in.pdf"));
+    saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), saved);
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("The pages of ")))
+        << window->statusText().toStdString();
+    const auto pages = pdfTextLines(saved);
+    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(pages.front().size(), 1);
+    EXPECT_EQ(pages.front().front().text, QStringLiteral("Scanned page words"));
+}
