@@ -277,6 +277,7 @@ private:
     void dropSearchablePdf();
     void offerBatchSearchablePdf();
     void saveBatchSearchablePdf(const QString& path);
+    void saveRunSearchablePdf(const QString& path);
     void showBatchSummary(const BatchOutcome& outcome);
 
     // Update check
@@ -327,6 +328,8 @@ private:
     QString m_searchablePdfError;
     // The batch's pages for the searchable PDF that keeps them.
     QList<SearchablePdfPage> m_batchSearchablePages;
+    // The single run's invisible text, made at its first save.
+    QByteArray m_runTextLayer;
     QList<QAction*> m_searchablePdfItems;
 
     // Scanners
