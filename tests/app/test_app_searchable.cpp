@@ -80,6 +80,11 @@ TEST_F(WindowTest, SearchablePdfOfARegionRunHoldsTheEnginesWords)
     EXPECT_EQ(allWords(first), QStringLiteral("INSIDE"));
     // 1000 x 500 pixels without a recorded resolution, at 300 dpi.
     EXPECT_EQ(pdfInfoField(first, QStringLiteral("Page size")), QStringLiteral("240 x 120 pts"));
+    // The region goes in without loss, never as JPEG.
+    const QString pictures =
+        runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), first});
+    EXPECT_TRUE(pictures.contains(u"image") && !pictures.contains(u"jpeg"))
+        << pictures.toStdString();
     EXPECT_TRUE(window->statusText().contains(QStringLiteral("not in it")))
         << window->statusText().toStdString();
     const QString second = file(QStringLiteral("again.pdf"));

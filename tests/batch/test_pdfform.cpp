@@ -4,6 +4,7 @@
 #include "batch/core/pagefiles.h"
 #include "batch/ui/pdfform.h"
 #include "pdffixtures.h"
+#include "scannedpdf.h"
 #include "support/test_support.h"
 #include "text/pdftext.h"
 #include "windowfixture.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -58,9 +60,13 @@ private:
 class BatchWindowTest : public WindowTest
 {
 protected:
-    TFormPDF* openForm(const QStringList& files)
+    // Most tests read every page, including those born with text.
+    TFormPDF* openForm(const QStringList& files, bool readPagesWithText = true)
     {
         TFormPDF* form = window->openBatchWindow();
+        auto* read = form->findChild<QAction*>(QStringLiteral("ReadPagesThatAlreadyHaveText1"));
+        if (read && read->isChecked() != readPagesWithText)
+            read->trigger();
         for (const QString& file : files)
             form->addFile(file);
         return form;
@@ -658,3 +664,114 @@ TEST_P(BatchModes, OneUndoBringsBackTheTextBeforeTheBatch)
 INSTANTIATE_TEST_SUITE_P(Ways, BatchModes, ::testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "AllCores" : "OneAtATime");
 });
+
+// A page scanned askew reads as a straight one with "Clean Up Pages
+// Automatically" on, and the searchable PDF keeps the scan itself, its words'
+// invisible text over the tilted words.
+TEST_F(BatchWindowTest, TiltedScanReadsAndItsSearchablePdfKeepsTheScan)
+{
+    const QStringList lines = {QStringLiteral("The quick brown fox jumps"),
+                               QStringLiteral("over the lazy dog")};
+    const QSize textSize(1100, 260);
+    const QPoint textAt(150, 200);
+    const QSize pageSize(1400, 660);
+    const QTransform tilt = QTransform()
+                                .translate(pageSize.width() / 2.0, pageSize.height() / 2.0)
+                                .rotate(4)
+                                .translate(-pageSize.width() / 2.0, -pageSize.height() / 2.0);
+    QImage page(pageSize, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(tilt);
+        painter.drawImage(textAt, textPicture(lines, textSize));
+    }
+    const QString pdf = writeScannedPdf(file(QStringLiteral("tilted.pdf")), {{page, 300}});
+    ASSERT_TRUE(action(QStringLiteral("CleanUpPagesAutomatically1"))->isChecked());
+    ASSERT_TRUE(runToEnd(openForm({pdf})));
+    EXPECT_EQ(editorText().simplified(), lines.join(u' '));
+
+    QAction* item = action(QStringLiteral("SaveasSearchablePDF2"));
+    ASSERT_TRUE(item->isEnabled());
+    const QString saved = file(QStringLiteral("searchable.pdf"));
+    saveSearchablePdfThroughDialog(item, saved);
+    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("Pages that kept their own text: 0.")))
+        << window->statusText().toStdString();
+    EXPECT_EQ(
+        runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), saved}).count(u'\n'),
+        runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).count(u'\n'));
+    const auto found = pdfTextLines(saved);
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_FALSE(found.front().isEmpty());
+    const QRectF ink = tilt.mapRect(
+        QRectF(wordInkBox(lines, 0, QStringLiteral("The"), textSize).translated(textAt)));
+    EXPECT_NEAR(found.front().front().left, ink.left() * 0.24, 4);
+    EXPECT_NEAR(found.front().front().top, ink.top() * 0.24, 6);
+}
+
+// By default a PDF page that already carries text is not read: its text
+// comes from the PDF and the page stays as it is in the searchable PDF; the
+// item is stored once chosen.
+TEST_F(BatchWindowTest, PagesThatAlreadyHaveTextAreTakenAsTheyWere)
+{
+    TFormPDF* first = window->openBatchWindow();
+    auto* read = first->findChild<QAction*>(QStringLiteral("ReadPagesThatAlreadyHaveText1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->isChecked());
+    read->trigger();
+    EXPECT_EQ(setting(settings::kReadPagesWithText), QStringLiteral("ON"));
+    read->trigger();
+    EXPECT_EQ(setting(settings::kReadPagesWithText), QStringLiteral("OFF"));
+    first->close();
+
+    const QString born = writeTextPdf(file(QStringLiteral("born.pdf")),
+                                      {QStringLiteral("Born digital words")}, QSizeF(612, 300));
+    const QString scan =
+        writeScannedPdf(file(QStringLiteral("scan.pdf")),
+                        {{textPicture({QStringLiteral("Scanned page words")}), 300}});
+    TFormPDF* form = openForm({born, scan}, false);
+    StatusRecorder status(form);
+    ASSERT_TRUE(runToEnd(form));
+    EXPECT_EQ(status.texts.filter(QStringLiteral("Reading Page")).join(u'|'),
+              QStringLiteral("Reading Page 1/1..."));
+    EXPECT_EQ(editorText(), QStringLiteral("Born digital words\n\n\n\nScanned page words\n"))
+        << editorText().toStdString();
+    EXPECT_TRUE(window->statusText().endsWith(
+        QStringLiteral("Pages read: 1 of 2. Skipped: 0. Pages taken as they were: 1.")))
+        << window->statusText().toStdString();
+
+    QAction* item = action(QStringLiteral("SaveasSearchablePDF2"));
+    ASSERT_TRUE(item->isEnabled());
+    const QString saved = file(QStringLiteral("both.pdf"));
+    saveSearchablePdfThroughDialog(item, saved);
+    QStringList pageTexts;
+    for (const auto& page : pdfTextLines(saved)) {
+        QStringList words;
+        for (const auto& line : page)
+            words += line.text;
+        pageTexts += words.join(u' ');
+    }
+    EXPECT_EQ(pageTexts, (QStringList{QStringLiteral("Born digital words"),
+                                      QStringLiteral("Scanned page words")}));
+}
+
+// A source PDF that can no longer be kept (here: overwritten after the run)
+// gives the document of the recognised pictures, and the status bar says
+// why.
+TEST_F(BatchWindowTest, SourceThatCannotBeKeptGivesTheRecognisedPictures)
+{
+    const QString scan =
+        writeScannedPdf(file(QStringLiteral("scan.pdf")),
+                        {{textPicture({QStringLiteral("Scanned page words")}), 300}});
+    ASSERT_TRUE(runToEnd(openForm({scan})));
+    ASSERT_TRUE(writeFileBytes(scan, "no longer a PDF"));
+    const QString saved = file(QStringLiteral("stand-in.pdf"));
+    saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), saved);
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("The pages of ")))
+        << window->statusText().toStdString();
+    const auto pages = pdfTextLines(saved);
+    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(pages.front().size(), 1);
+    EXPECT_EQ(pages.front().front().text, QStringLiteral("Scanned page words"));
+}

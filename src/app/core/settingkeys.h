@@ -23,6 +23,8 @@ inline const QString kInitialDir = QStringLiteral("InitialDir");
 inline const QString kPdfDpi = QStringLiteral("PdfDpi");
 inline const QString kParallelBatch = QStringLiteral("ParallelBatch");
 inline const QString kCleanUpPages = QStringLiteral("CleanUpPagesAutomatically");
+// The batch recognises PDF pages that already carry text: only "ON".
+inline const QString kReadPagesWithText = QStringLiteral("ReadPagesThatAlreadyHaveText");
 // Spelling in the editor: on unless "OFF".
 inline const QString kCheckSpelling = QStringLiteral("CheckSpelling");
 // Window size and place: base64 of QWidget::saveGeometry; anything that does

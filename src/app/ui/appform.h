@@ -328,6 +328,8 @@ private:
     void refreshLayoutItems();
     void dropLayouts();
     void saveLayout(LayoutFormat format);
+    void saveBatchSearchablePdf(const QString& path);
+    void saveRunSearchablePdf(const QString& path);
     void showBatchSummary(const BatchOutcome& outcome);
 
     // Update check
@@ -385,6 +387,10 @@ private:
     std::unique_ptr<SearchablePdf> m_searchablePdf;
     // Why a batch's searchable PDF could not be made; told at the command.
     QString m_searchablePdfError;
+    // The batch's pages for the searchable PDF that keeps them.
+    QList<SearchablePdfPage> m_batchSearchablePages;
+    // The single run's invisible text, made at its first save.
+    QByteArray m_runTextLayer;
     QList<QAction*> m_searchablePdfItems;
     QList<QAction*> m_layoutItems;
     // A batch's hOCR and ALTO documents; m_batchResult: the editor holds a

@@ -8,12 +8,15 @@
 #include "app/ui/themeicons.h"
 #include "batch/core/pdftools.h"
 #include "batch/ui/pdfform.h"
+#include "common/core/error.h"
 #include "common/core/translation.h"
 #include "common/ui/confirmdialog.h"
 #include "image/ui/imageview.h"
 #include "ocr/core/catalogue.h"
 #include "ocr/core/enginesetup.h"
+#include "ocr/core/searchabledocument.h"
 #include "ocr/core/searchablepdf.h"
+#include "text/ui/commandfeedback.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,6 +62,12 @@ BatchSettings TAppForm::batchSettings() const
     batch.downscale = AutomaticallyDownscaleLargeImages1->isChecked();
     batch.trainedDataFolder = m_context->trainedDataFolder;
     batch.title = documentTitle();
+    batch.cleanUp = settings::cleanUpPagesFrom(m_context->settingsValue(settings::kCleanUpPages));
+    batch.readPagesWithText =
+        settings::isOn(m_context->settingsValue(settings::kReadPagesWithText));
+    batch.storeReadPagesWithText = [this](bool on) {
+        m_context->setSettingsValue(settings::kReadPagesWithText, settings::onOff(on));
+    };
     return batch;
 }
 
@@ -162,13 +171,19 @@ void TAppForm::endBatch(BatchOutcome outcome)
         FormatText(TranslateText(QStringLiteral("Pages read: %s of %s. Skipped: %s.")),
                    {QString::number(outcome.pagesRead), QString::number(outcome.pagesQueued),
                     QString::number(outcome.notes.size())});
-    finishRun(elapsed + u' ' + counts, !outcome.stopped);
+    const QString taken =
+        outcome.pagesTaken > 0
+            ? u' ' + FormatText(TranslateText(QStringLiteral("Pages taken as they were: %s.")),
+                                {QString::number(outcome.pagesTaken)})
+            : QString();
+    finishRun(elapsed + u' ' + counts + taken, !outcome.stopped);
     m_runFlags.BatchRunning = false;
     m_runFlags.OcrRunning = false;
     m_searchablePdf = std::move(outcome.searchablePdf);
     m_searchablePdfError = outcome.searchablePdfError;
     m_batchLayouts = std::move(outcome.layouts);
     m_batchResult = true;
+    m_batchSearchablePages = std::move(outcome.searchablePages);
     offerBatchSearchablePdf();
     showBatchSummary(outcome);
 }
@@ -186,6 +201,36 @@ void TAppForm::showBatchSummary(const BatchOutcome& outcome)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+// The batch's searchable PDF keeps the user's pages; when a source PDF
+// cannot be kept, the document of the recognised pictures stands in.
+void TAppForm::saveBatchSearchablePdf(const QString& path)
+{
+    SearchablePdfOutcome outcome;
+    {
+        const BusyCursor busy;
+        outcome = writeSearchablePdf(path, m_batchSearchablePages, m_context->titleText);
+        if (!outcome.saved && m_searchablePdf)
+            m_searchablePdf->save(path);
+    }
+    if (!outcome.saved) {
+        const QString note = unusableSourceNote(outcome.unusableSource);
+        if (!m_searchablePdf)
+            throw ScrivoError(m_searchablePdfError.isEmpty()
+                                  ? note
+                                  : note + QStringLiteral("\n\n") + m_searchablePdfError);
+        setStatusText(note);
+        playDefaultSound();
+        return;
+    }
+    setStatusText(TranslateText(QStringLiteral(
+                      "Searchable PDF saved. Its hidden text is the text as recognised; "
+                      "corrections made in the editor are not in it.")) +
+                  u' ' +
+                  FormatText(TranslateText(QStringLiteral("Pages that kept their own text: %s.")),
+                             {QString::number(outcome.pagesKeptWithOwnText)}));
+    playDefaultSound();
 }
 
 void TAppForm::Xpdf1Click()

@@ -6,6 +6,8 @@
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "ocr/core/engine.h"
+#include "ocr/core/pdftextlayer.h"
+#include "ocr/core/searchabledocument.h"
 #include "ocr/core/searchablepdf.h"
 #include "text/ui/commandfeedback.h"
 #include "text/ui/savedialogs.h"
@@ -45,16 +47,40 @@ void TAppForm::dropSearchablePdf()
     m_searchablePdf.reset();
     m_searchablePdfError.clear();
     dropLayouts();
+    m_batchSearchablePages.clear();
+    m_runTextLayer.clear();
+}
+
+// The run's picture (the region, when one was chosen) goes in without loss
+// under its invisible text, laid out at the first save and reused after.
+void TAppForm::saveRunSearchablePdf(const QString& path)
+{
+    const BusyCursor busy;
+    const int dpi = searchablePageDpi(m_engineInputImage);
+    if (m_runTextLayer.isEmpty())
+        m_runTextLayer = renderPdfTextLayer(*m_engine, m_engineInputImage.size(), dpi);
+    if (m_runTextLayer.isEmpty())
+        throw ScrivoError(
+            TranslateText(QStringLiteral("The recognised page could not be added to the PDF.")));
+    SearchablePdfPage page = SearchablePdfPage::ofPicture(m_engineInputImage, dpi);
+    page.textLayer = m_runTextLayer;
+    writeSearchablePdf(path, {page}, documentTitle());
 }
 
 void TAppForm::offerBatchSearchablePdf()
 {
     setSearchablePdfAvailable((m_searchablePdf && m_searchablePdf->pageCount() > 0) ||
-                              !m_searchablePdfError.isEmpty());
+                              !m_searchablePdfError.isEmpty() || !m_batchSearchablePages.isEmpty());
 }
 
 void TAppForm::SaveasSearchablePDF1Click()
 {
+    if (!m_batchSearchablePages.isEmpty()) {
+        const QString path = askSaveFileName(this, SaveDialogKind::SearchablePdf);
+        if (!path.isEmpty())
+            saveBatchSearchablePdf(path);
+        return;
+    }
     if (!m_searchablePdfError.isEmpty())
         throw ScrivoError(m_searchablePdfError);
     if (!m_searchablePdf && !(m_engine && m_engine->HasRecognisedPage()))
@@ -62,16 +88,11 @@ void TAppForm::SaveasSearchablePDF1Click()
     const QString path = askSaveFileName(this, SaveDialogKind::SearchablePdf, saveSuggestion());
     if (path.isEmpty())
         return;
-    {
+    if (m_searchablePdf) {
         const BusyCursor busy;
-        // The page is laid out at the first save; later saves reuse it.
-        if (!m_searchablePdf) {
-            auto pdf =
-                std::make_unique<SearchablePdf>(m_context->trainedDataFolder, documentTitle());
-            pdf->addPage(*m_engine, m_engineInputImage);
-            m_searchablePdf = std::move(pdf);
-        }
         m_searchablePdf->save(path);
+    } else {
+        saveRunSearchablePdf(path);
     }
     m_context->setSettingsValue(settings::kInitialDir, QFileInfo(path).absolutePath());
     setStatusText(TranslateText(

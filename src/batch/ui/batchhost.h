@@ -3,6 +3,7 @@
 #include "batch/core/pdfengine.h"
 #include "ocr/core/layoutdocument.h"
 #include "ocr/core/parallelpages.h"
+#include "ocr/core/searchabledocument.h"
 
 #include <QIcon>
 #include <QImage>
@@ -24,6 +25,11 @@ struct BatchSettings {
     bool downscale = false;    // "Automatically Downscale Large Images"
     QString trainedDataFolder; // where the searchable PDF's font is
     QString title;             // the searchable PDF's title
+    bool cleanUp = true;       // "Clean Up Pages Automatically"
+    // "Read Pages That Already Have Text" of the batch window, and how the
+    // window stores it.
+    bool readPagesWithText = false;
+    std::function<void(bool)> storeReadPagesWithText;
 };
 
 // What a batch hands back when it ends.
@@ -31,6 +37,8 @@ struct BatchOutcome {
     QString text; // the page texts joined in queue order
     int pagesQueued = 0;
     int pagesRead = 0;
+    // PDF pages that carried text, taken as they were instead of read.
+    int pagesTaken = 0;
     QStringList notes; // skipped files and pages with the reasons
     bool stopped = false;
     // The recognised pages as one searchable PDF (null when none went in),
@@ -39,6 +47,11 @@ struct BatchOutcome {
     QString searchablePdfError;
     // The recognised pages as hOCR and ALTO XML.
     LayoutDocuments layouts;
+    // Every queued page as the user has it, with the text layers of those
+    // recognised: the searchable PDF that keeps the user's pages (empty when
+    // no page has text). searchablePdf is its stand-in when a source PDF
+    // cannot be kept.
+    QList<SearchablePdfPage> searchablePages;
 };
 
 // What the batch window needs from the main window: its choices, the busy

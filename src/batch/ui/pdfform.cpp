@@ -106,6 +106,7 @@ void TFormPDF::createControls()
     row->addWidget(Button1);
     row->addWidget(Button2);
     row->addStretch(1);
+    row->addWidget(createSettingsButton());
     connect(Button1, &QPushButton::clicked, this, &TFormPDF::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFormPDF::Button2Click);
     layout->addWidget(Panel1);
@@ -131,6 +132,27 @@ void TFormPDF::createControls()
     ProgressBar1->hide();
     StatusBar1->addPermanentWidget(ProgressBar1);
     layout->addWidget(StatusBar1);
+}
+
+// The batch window's own settings, stored with the main window's.
+QPushButton* TFormPDF::createSettingsButton()
+{
+    ButtonSettings = panelButton(Panel1, QStringLiteral("ButtonSettings"),
+                                 TranslateText(QStringLiteral("Settings")));
+    SettingsMenu = new QMenu(ButtonSettings);
+    SettingsMenu->setObjectName(QStringLiteral("SettingsMenu"));
+    ReadPagesThatAlreadyHaveText1 =
+        SettingsMenu->addAction(TranslateText(QStringLiteral("Read Pages That Already Have Text")));
+    ReadPagesThatAlreadyHaveText1->setObjectName(QStringLiteral("ReadPagesThatAlreadyHaveText1"));
+    ReadPagesThatAlreadyHaveText1->setCheckable(true);
+    ReadPagesThatAlreadyHaveText1->setChecked(m_host.batchSettings().readPagesWithText);
+    connect(ReadPagesThatAlreadyHaveText1, &QAction::triggered, this, [this](bool checked) {
+        const BatchSettings settings = m_host.batchSettings();
+        if (settings.storeReadPagesWithText)
+            settings.storeReadPagesWithText(checked);
+    });
+    ButtonSettings->setMenu(SettingsMenu);
+    return ButtonSettings;
 }
 
 void TFormPDF::createList()

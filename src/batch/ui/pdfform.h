@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/core/batchpages.h"
 #include "batch/core/batchrun.h"
 #include "batch/ui/batchhost.h"
 #include "ocr/core/pagepipeline.h"
@@ -7,10 +8,12 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <vector>
 #include <optional>
 
+class QAction;
 class QFileDialog;
 class QLabel;
 class QMenu;
@@ -73,6 +76,7 @@ protected:
 private:
     void FormCreate();
     void createControls();
+    QPushButton* createSettingsButton();
     void createList();
     void createDialog();
     void FormShow();
@@ -92,7 +96,10 @@ private:
     void renderWithTools(const QStringList& files);
     void showFileProgress(int row, const QString& path);
     void showPageProgress(int row, int page, int pages);
-    void startReading(std::vector<PageSource> sources, QStringList labels);
+    void startReading(std::vector<PageSource> sources, QStringList labels,
+                      std::map<int, QString> taken = {});
+    std::vector<PageSource> pagesToRead(std::vector<PageSource> sources,
+                                        const std::map<int, QString>& taken);
     PipelineSettings pipelineSettings(int pages);
     void pageStarted(const QImage& picture);
     void pageDone(const PageResult& result);
@@ -109,9 +116,15 @@ private:
     std::unique_ptr<BackgroundJob> m_listing;
     std::unique_ptr<BatchPreparation> m_preparation;
     std::shared_ptr<BatchDocument> m_document;
+    std::shared_ptr<BatchPages> m_pages;
+    std::map<QString, BatchPages::ToolPage> m_toolPages;
     std::unique_ptr<PagePipeline> m_pipeline;
     BatchRun m_run;
     int m_pagesRead = 0;
+    // Pages taken from their PDF as they were; each pipeline page's place
+    // in the run's queue.
+    int m_pagesTaken = 0;
+    std::vector<int> m_runIndex;
     bool m_running = false;
     bool m_stopRequested = false;
     int m_toolTimeLimitMs = 0;
@@ -120,6 +133,9 @@ private:
     QWidget* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    QPushButton* ButtonSettings = nullptr;
+    QMenu* SettingsMenu = nullptr;
+    QAction* ReadPagesThatAlreadyHaveText1 = nullptr;
     QTableWidget* ListView1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QPlainTextEdit* MemoCMD = nullptr;

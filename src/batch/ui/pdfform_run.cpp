@@ -2,6 +2,7 @@
 // time by Poppler, or written ahead by the page tools), a page pipeline reads
 // them and the texts go to the main window in list order.
 #include "batch/core/batchfolder.h"
+#include "batch/core/batchpages.h"
 #include "batch/core/batchpreparation.h"
 #include "batch/core/pagefiles.h"
 #include "batch/core/popplerpages.h"
@@ -11,6 +12,7 @@
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "ocr/core/engine.h"
+#include "ocr/core/pdfpagetext.h"
 #include "ocr/core/searchablepdf.h"
 
 #include <QApplication>
@@ -81,11 +83,23 @@ struct Listing {
     std::vector<PageSource> sources;
     QStringList labels;
     QStringList unreadable;
+    // Pages (by place in sources) whose text is taken from the PDF.
+    std::map<int, QString> taken;
 };
+
+// Pages that already carry text keep it, in Poppler's reading order.
+void takePagesWithText(const QString& path, const QByteArray& password, int firstIndex,
+                       Listing& listing)
+{
+    const PdfPageText text(path, password);
+    for (int page = 0; text.isOpen() && page < text.pageCount(); ++page)
+        if (text.hasText(page))
+            listing.taken[firstIndex + page] = text.text(page);
+}
 
 // passwords: the password of each protected file, by path (never logged).
 Listing listWithPoppler(const QStringList& files, const QHash<QString, QByteArray>& passwords,
-                        const JobContext& context)
+                        bool readPagesWithText, const JobContext& context)
 {
     Listing listing;
     for (const QString& path : files) {
@@ -100,12 +114,28 @@ Listing listWithPoppler(const QStringList& files, const QHash<QString, QByteArra
         const int pages = popplerPageCount(path, password);
         if (pages == 0)
             listing.unreadable << path;
+        else if (!readPagesWithText)
+            takePagesWithText(path, password, int(listing.sources.size()), listing);
         for (int page = 1; page <= pages; ++page) {
             listing.sources.push_back(PageSource::pdfPage(path, page, password));
             listing.labels << pdfPageLabel(path, page);
         }
     }
     return listing;
+}
+
+// The page pictures the tools wrote, each with the PDF page it shows.
+std::map<QString, BatchPages::ToolPage> toolPagesOf(const QStringList& files, const QString& folder)
+{
+    std::map<QString, BatchPages::ToolPage> pages;
+    for (int row = 1; row <= files.size(); ++row) {
+        if (!isPdfPath(files.at(row - 1)))
+            continue;
+        const QStringList pictures = listPageImages(pageImagePrefix(folder, row));
+        for (int page = 0; page < pictures.size(); ++page)
+            pages[pictures.at(page)] = {files.at(row - 1), page};
+    }
+    return pages;
 }
 
 } // namespace
@@ -117,6 +147,7 @@ void TFormPDF::Button2Click()
     setButtonsEnabled(false);
     setCursor(Qt::BusyCursor);
     m_notes.clear();
+    m_toolPages.clear();
     m_pagesRead = 0;
     m_stopRequested = false;
     try {
@@ -185,15 +216,17 @@ void TFormPDF::listPdfPagesWithPoppler(const QStringList& files)
         if (const QByteArray password = pdfPassword(path); !password.isEmpty())
             passwords.insert(path, password);
     m_listing = std::make_unique<BackgroundJob>();
+    const bool readPagesWithText = m_settings.readPagesWithText;
     m_listing->start<Listing>(
-        [files, passwords](const JobContext& context) {
-            return listWithPoppler(files, passwords, context);
+        [files, passwords, readPagesWithText](const JobContext& context) {
+            return listWithPoppler(files, passwords, readPagesWithText, context);
         },
         [this](Listing listing) {
             m_listing.reset();
             for (const QString& path : listing.unreadable)
                 noteSkipped(nativePath(path), unreadablePdfReason());
-            startReading(std::move(listing.sources), std::move(listing.labels));
+            startReading(std::move(listing.sources), std::move(listing.labels),
+                         std::move(listing.taken));
         });
 }
 
@@ -215,6 +248,7 @@ void TFormPDF::renderWithTools(const QStringList& files)
     connect(m_preparation.get(), &BatchPreparation::finished, this,
             [this](const QStringList& queue) {
                 m_preparation.reset();
+                m_toolPages = toolPagesOf(m_runFiles, m_batchFolder);
                 std::vector<PageSource> sources;
                 QStringList labels;
                 for (const QString& page : queue) {
@@ -250,7 +284,8 @@ void TFormPDF::showPageProgress(int row, int page, int pages)
 
 // Nothing to read (an empty list, files that cannot be opened, STOP before
 // the first page) leaves the editor and the picture as they were.
-void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels)
+void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels,
+                            std::map<int, QString> taken)
 {
     unsetCursor();
     if (m_notes.isEmpty())
@@ -268,15 +303,43 @@ void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels)
         return;
     }
     m_run = BatchRun(labels);
-    ProgressBar1->setRange(0, m_run.size());
+    m_pages = std::make_shared<BatchPages>(sources, m_toolPages);
+    std::vector<PageSource> toRead = pagesToRead(std::move(sources), taken);
+    ProgressBar1->setRange(0, std::max<int>(1, int(toRead.size())));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    m_pipeline = std::make_unique<PagePipeline>(std::move(sources), pipelineSettings(m_run.size()));
+    const int count = int(toRead.size());
+    m_pipeline = std::make_unique<PagePipeline>(std::move(toRead), pipelineSettings(count));
     connect(m_pipeline.get(), &PagePipeline::pageStarted, this,
             [this](int, const QImage& picture) { pageStarted(picture); });
     connect(m_pipeline.get(), &PagePipeline::pageDone, this, &TFormPDF::pageDone);
     connect(m_pipeline.get(), &PagePipeline::finished, this, &TFormPDF::finishRun);
     m_pipeline->start();
+}
+
+// Pages taken as they were get their text now; the rest go to the
+// pipeline, each remembering its place in the run's queue.
+std::vector<PageSource> TFormPDF::pagesToRead(std::vector<PageSource> sources,
+                                              const std::map<int, QString>& taken)
+{
+    m_pagesTaken = 0;
+    m_runIndex.clear();
+    std::vector<PageSource> toRead;
+    for (int index = 0; index < int(sources.size()); ++index) {
+        const auto text = taken.find(index);
+        if (text == taken.end()) {
+            toRead.push_back(std::move(sources[size_t(index)]));
+            m_runIndex.push_back(index);
+            continue;
+        }
+        m_run.setText(index, text->second);
+        m_pages->keepAsItIs(index);
+        ++m_pagesTaken;
+    }
+    // The batch's text replaces the editor's even when no page is read.
+    if (m_pagesTaken > 0)
+        m_host.showBatchPage(QImage());
+    return toRead;
 }
 
 PipelineSettings TFormPDF::pipelineSettings(int pages)
@@ -301,10 +364,19 @@ PipelineSettings TFormPDF::pipelineSettings(int pages)
     } catch (const ScrivoError& error) {
         m_document->error = error.message();
     }
+    if (m_settings.cleanUp)
+        settings.prepare = [pages = m_pages, runIndex = m_runIndex](const QImage& picture, int ppi,
+                                                                    int index) {
+            return pages->cleanUp(picture, ppi, runIndex.at(size_t(index)));
+        };
     m_document->layouts = LayoutDocuments(m_settings.title);
-    settings.afterRecognition = [document = m_document](TTesseractOCR4& engine,
-                                                        const QImage& picture, int ppi, int) {
+    // The stand-in document (and the layouts) first: the text layer leaves the engine a blank
+    // picture.
+    settings.afterRecognition = [document = m_document, pages = m_pages,
+                                 runIndex = m_runIndex](TTesseractOCR4& engine,
+                                                        const QImage& picture, int ppi, int index) {
         document->addPage(engine, picture, ppi);
+        pages->addLayer(engine, picture, ppi, runIndex.at(size_t(index)));
     };
     return settings;
 }
@@ -317,19 +389,21 @@ void TFormPDF::pageStarted(const QImage& picture)
 
 void TFormPDF::showPageStarted(int started)
 {
-    setStatusText(FormatText(TranslateText(QStringLiteral("Reading Page %s...")),
-                             {QString::number(started) + u'/' + QString::number(m_run.size())}));
+    setStatusText(
+        FormatText(TranslateText(QStringLiteral("Reading Page %s...")),
+                   {QString::number(started) + u'/' + QString::number(m_pipeline->pageCount())}));
 }
 
 // Pages end in queue order, so the bar only moves forward.
 void TFormPDF::pageDone(const PageResult& result)
 {
     ProgressBar1->setValue(m_pipeline->ended());
+    const int index = m_runIndex.at(size_t(result.index));
     if (result.outcome == PageResult::Outcome::Read) {
         ++m_pagesRead;
-        m_run.setText(result.index, result.text);
+        m_run.setText(index, result.text);
     } else if (result.outcome == PageResult::Outcome::Failed) {
-        noteSkipped(m_run.queue().at(result.index), result.reason);
+        noteSkipped(m_run.queue().at(index), result.reason);
     }
 }
 
@@ -344,6 +418,7 @@ void TFormPDF::finishRun(bool stopped)
     outcome.text = m_run.joinedText();
     outcome.pagesQueued = m_run.size();
     outcome.pagesRead = m_pagesRead;
+    outcome.pagesTaken = m_pagesTaken;
     outcome.notes = m_notes;
     outcome.stopped = stopped || m_stopRequested;
     {
@@ -353,6 +428,8 @@ void TFormPDF::finishRun(bool stopped)
         outcome.searchablePdfError = m_document->error;
         outcome.layouts = std::move(m_document->layouts);
     }
+    if (m_pages->hasText())
+        outcome.searchablePages = m_pages->pages();
     m_host.endBatch(std::move(outcome));
     m_running = false;
     try {

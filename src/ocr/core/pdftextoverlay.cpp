@@ -31,7 +31,7 @@ std::string number(double value)
     return QUtil::double_to_string(value, 4);
 }
 
-std::string placement(const std::array<double, 6>& m, const std::string& name)
+std::string layerDrawing(const std::array<double, 6>& m, const std::string& name)
 {
     std::string text = "Q\nq\n";
     for (double value : m)
@@ -72,9 +72,9 @@ void compress(QPDFObjectHandle& form)
                            QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
 }
 
-} // namespace
-
-std::array<double, 6> textLayerMatrix(QSizeF layerPoints, const QRectF& box, int rotate)
+// Stretches the layer over the shown page and turns it into the page's own
+// coordinates.
+std::array<double, 6> stretchedLayerMatrix(QSizeF layerPoints, const QRectF& box, int rotate)
 {
     const bool across = rotate == 90 || rotate == 270;
     const double shownWidth = across ? box.height() : box.width();
@@ -99,6 +99,27 @@ std::array<double, 6> textLayerMatrix(QSizeF layerPoints, const QRectF& box, int
     }
 }
 
+} // namespace
+
+std::array<double, 6> textLayerMatrix(QSizeF layerPoints, const QRectF& box, int rotate,
+                                      const QTransform& placement)
+{
+    if (placement.isIdentity())
+        return stretchedLayerMatrix(layerPoints, box, rotate);
+    // Layer points (y up) to fractions of the picture (y down), through the
+    // placement to fractions of the shown page, to its points (y up), and
+    // from there as an unplaced layer of the shown page's size.
+    const bool across = rotate == 90 || rotate == 270;
+    const QSizeF shown = across ? box.size().transposed() : box.size();
+    const QTransform toFractions(1.0 / layerPoints.width(), 0, 0, -1.0 / layerPoints.height(), 0,
+                                 1);
+    const QTransform toShown(shown.width(), 0, 0, -shown.height(), 0, shown.height());
+    const std::array<double, 6> s = stretchedLayerMatrix(shown, box, rotate);
+    const QTransform m =
+        toFractions * placement * toShown * QTransform(s[0], s[1], s[2], s[3], s[4], s[5]);
+    return {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
+}
+
 int pageRotation(QPDFPageObjectHelper& page)
 {
     QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
@@ -115,7 +136,8 @@ QRectF visiblePageBox(QPDFPageObjectHelper& page)
     return crop.isEmpty() ? media : crop;
 }
 
-bool TextOverlay::lay(QPDFPageObjectHelper& page, const QByteArray& layer)
+bool TextOverlay::lay(QPDFPageObjectHelper& page, const QByteArray& layer,
+                      const QTransform& placement)
 {
     QSizeF points;
     QPDFObjectHandle form = copyLayer(layer, points);
@@ -138,7 +160,8 @@ bool TextOverlay::lay(QPDFPageObjectHelper& page, const QByteArray& layer)
     page.addPageContents(QPDFObjectHandle::newStream(&m_out, "q\n"), true);
     page.addPageContents(
         QPDFObjectHandle::newStream(
-            &m_out, placement(textLayerMatrix(points, box, pageRotation(page)), name)),
+            &m_out,
+            layerDrawing(textLayerMatrix(points, box, pageRotation(page), placement), name)),
         false);
     return true;
 }

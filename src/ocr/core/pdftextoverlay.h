@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 #include <array>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -18,8 +19,12 @@ namespace scrivo
 // rotate its /Rotate (a multiple of 90, turned clockwise when shown). The
 // layer's corners meet the shown page's corners, so the picture the layer
 // was recognised from may have been drawn at any resolution. Units cancel
-// out: a /UserUnit scales page and layer alike.
-std::array<double, 6> textLayerMatrix(QSizeF layerPoints, const QRectF& box, int rotate);
+// out: a /UserUnit scales page and layer alike. placement, when not the
+// identity, is where the layer's picture lies on the shown page, in
+// fractions of each one's width and height (y down): a straightened or
+// turned copy's words then land on the page's own picture.
+std::array<double, 6> textLayerMatrix(QSizeF layerPoints, const QRectF& box, int rotate,
+                                      const QTransform& placement = {});
 
 // Lays text layers (one-page PDFs of renderPdfTextLayer) over pages of one
 // output document as form XObjects. The glyph-less font is stored once for
@@ -31,9 +36,10 @@ public:
 
     // Adds the layer to page's content: the page's own content streams stay
     // as they are, wrapped in q/Q, and the layer is drawn after them, placed
-    // by the page's crop box (within its media box) and rotation. False,
-    // without a change to the page, when layer is not a one-page PDF.
-    bool lay(QPDFPageObjectHelper& page, const QByteArray& layer);
+    // by the page's crop box (within its media box), its rotation and
+    // placement (see textLayerMatrix). False, without a change to the page,
+    // when layer is not a one-page PDF.
+    bool lay(QPDFPageObjectHelper& page, const QByteArray& layer, const QTransform& placement = {});
 
 private:
     QPDFObjectHandle copyLayer(const QByteArray& layer, QSizeF& points);

@@ -208,7 +208,7 @@ void Assembly::layText(SearchablePdfOutcome& outcome)
             ++outcome.pagesNotRecognised;
         else if (page.fromPdf() && carriesText(page))
             ++outcome.pagesKeptWithOwnText;
-        else if (overlay.lay(m_outPages.at(size_t(i)), page.textLayer))
+        else if (overlay.lay(m_outPages.at(size_t(i)), page.textLayer, page.layerPlacement()))
             ++outcome.pagesWithText;
         else
             ++outcome.pagesNotRecognised;
@@ -288,6 +288,15 @@ SearchablePdfPage SearchablePdfPage::ofPicture(const QImage& picture, int dpi)
     result.picture = picture;
     result.dpi = dpi;
     return result;
+}
+
+QTransform SearchablePdfPage::layerPlacement() const
+{
+    if (recognisedToPage.isIdentity() || recognisedPixels.isEmpty() || pagePixels.isEmpty())
+        return {};
+    return QTransform::fromScale(recognisedPixels.width(), recognisedPixels.height()) *
+           recognisedToPage *
+           QTransform::fromScale(1.0 / pagePixels.width(), 1.0 / pagePixels.height());
 }
 
 SearchablePdfOutcome writeSearchablePdf(const QString& path, const QList<SearchablePdfPage>& pages,

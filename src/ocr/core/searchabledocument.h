@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
+#include <QTransform>
 
 namespace scrivo
 {
@@ -30,6 +32,17 @@ struct SearchablePdfPage {
     int dpi = 300;
     // renderPdfTextLayer's one-page PDF; empty: the page was not recognised.
     QByteArray textLayer;
+    // Where the recognised picture lies on the page when the engine read a
+    // cleaned-up copy (straightened, turned, scaled) rather than the page's
+    // picture: the map from the copy's pixels (recognisedPixels) to the
+    // pixels of the page's picture as loaded (pagePixels). Identity: the
+    // layer covers the page.
+    QTransform recognisedToPage;
+    QSize recognisedPixels;
+    QSize pagePixels;
+
+    // That map in fractions of each picture's width and height (y down).
+    QTransform layerPlacement() const;
 };
 
 // What writeSearchablePdf did.

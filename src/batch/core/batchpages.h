@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ocr/core/pagepipeline.h"
+#include "ocr/core/searchabledocument.h"
+
+#include <QList>
+#include <mutex>
+#include <vector>
+
+namespace scrivo
+{
+
+class TTesseractOCR4;
+
+// A batch's pages for its searchable PDF: each queued page as the user has
+// it (a PDF page or a picture file) and, once recognised, the engine's text
+// layer with the way the recognised picture lies over that page. The
+// pipeline's workers fill it; the layers are small, the pages are read again
+// only when the document is written.
+class BatchPages
+{
+public:
+    // The queue's pages in order. toolPages maps a page picture written by
+    // the page tools to its PDF and 0-based page, so the user's own page is
+    // kept rather than the tool's drawing.
+    struct ToolPage {
+        QString pdf;
+        int page = 0;
+    };
+    BatchPages(const std::vector<PageSource>& sources,
+               const std::map<QString, ToolPage>& toolPages = {});
+
+    // The preparation step with "Clean Up Pages Automatically": the engine
+    // reads the cleaned copy and the words' boxes come back onto the loaded
+    // picture. Any thread.
+    PreparedPage cleanUp(const QImage& picture, int ppi, int index);
+    // The renderers' step: keeps the text layer of the page the engine has
+    // just recognised. Any thread, while the engine holds the page.
+    void addLayer(TTesseractOCR4& engine, const QImage& picture, int ppi, int index);
+    // The page is kept as it is, with the text it already carries.
+    void keepAsItIs(int index);
+
+    // Yes when a page has a text layer or kept its own text.
+    bool hasText() const;
+    // Every queued page in order; those not recognised have no layer.
+    QList<SearchablePdfPage> pages() const;
+
+private:
+    struct Placement {
+        QTransform toLoaded;
+        QSize recognised;
+        QSize loaded;
+        int loadedPpi = 0;
+    };
+    mutable std::mutex m_mutex;
+    QList<SearchablePdfPage> m_pages;
+    std::vector<Placement> m_placements;
+    std::vector<bool> m_kept;
+};
+
+// The loaded picture's resolution carried to the picture file's own size
+// (the loaded one may be shrunk); 0 when it is not known.
+int pictureFileDpi(const QString& file, QSize loaded, int loadedPpi);
+
+} // namespace scrivo
