@@ -79,11 +79,16 @@ TEST_F(KeysTest, TheMenusShowTheirKeys)
     for (const auto& c : cases)
         EXPECT_EQ(shownKey(action(QLatin1String(c.item))), c.key.toString(QKeySequence::NativeText))
             << c.item;
-    // Undo and Redo head the editor's popup menu.
+    // Undo and Redo head the editor's popup menu, after the spelling items
+    // that show only over a misspelt word.
     const QList<QAction*> popup = child<QMenu>(QStringLiteral("PopupMenu1"))->actions();
-    ASSERT_GE(popup.size(), 2);
-    EXPECT_EQ(popup[0], action(QStringLiteral("Undo1")));
-    EXPECT_EQ(popup[1], action(QStringLiteral("Redo1")));
+    const qsizetype undo = popup.indexOf(action(QStringLiteral("Undo1")));
+    ASSERT_GE(undo, 0);
+    ASSERT_LT(undo + 1, popup.size());
+    EXPECT_EQ(popup[undo + 1], action(QStringLiteral("Redo1")));
+    for (qsizetype i = 0; i < undo; ++i)
+        EXPECT_TRUE(popup[i]->isSeparator() || !popup[i]->isVisible())
+            << popup[i]->objectName().toStdString();
 }
 
 // The editor takes Ctrl+Z itself; the Edit menu's item must not undo a

@@ -155,7 +155,7 @@ TEST_F(ProofreadingTest, ARunMarksItsDoubtfulWordsWhereTheyLieOnThePicture)
     action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->trigger();
     // Letters mixed with digits are no word, however sure the engine is.
     window->openPicture(renderPicture(file(QStringLiteral("codes.png")), {4000, 1000},
-                                      {{QStringLiteral("OUTSIDE"), {40, 400}, 110},
+                                      {{QStringLiteral("OUTSIDE"), {40, 60}, 110},
                                        {QStringLiteral("Code K7Q4Z"), {620, 420}, 120}}));
     const int extra = window->width() - view()->width();
     window->resize(800 + extra, window->height());
@@ -167,8 +167,10 @@ TEST_F(ProofreadingTest, ARunMarksItsDoubtfulWordsWhereTheyLieOnThePicture)
     runRecognition();
     ASSERT_TRUE(editorText().contains(QStringLiteral("K7Q4Z"))) << editorText().toStdString();
 
-    action(QStringLiteral("NextDoubtfulWord1"))->trigger();
-    EXPECT_EQ(memo()->selectedText(), QStringLiteral("K7Q4Z"));
+    // The engine may doubt more than the code; F8 walks to it.
+    for (int step = 0; step < 4 && memo()->selectedText() != QStringLiteral("K7Q4Z"); ++step)
+        action(QStringLiteral("NextDoubtfulWord1"))->trigger();
+    ASSERT_EQ(memo()->selectedText(), QStringLiteral("K7Q4Z"));
     // The word starts about 1000 pixels right of the region's left edge
     // (500): its box is on the whole picture, not the region.
     const QRect box = view()->markedBox();

@@ -36,6 +36,8 @@ void TAppForm::addLayoutItems(QMenu* menu, const QString& number, QAction* befor
         LayoutFormat::Alto);
 }
 
+// Nothing while a run is under way: its engine is not the one whose page the
+// editor shows.
 bool TAppForm::layoutAvailable() const
 {
     if (m_runFlags.OcrRunning)

@@ -268,6 +268,7 @@ void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
                   true);
     QApplication::beep();
     m_runFlags.OcrRunning = false;
+    refreshLayoutItems();
     prepareSpareEngine();
 }
 
