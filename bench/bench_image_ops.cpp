@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image-menu operations on a 2000 × 2000 picture, each measured against a
 // plain copy of the same pixel buffer in the same run. The copy allocates a
 // fresh image and copies the pixels into it, which is the least any operation

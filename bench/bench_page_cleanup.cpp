@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic clean-up before recognition, measured on a page set made
 // here from printed text with known ground truth: the same pages clean and
 // made hard (tilted, small print at 100-150 dpi, a shadow, a low-quality

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch of an 8-page A4 scanned PDF (300-dpi grey pictures, no text
 // layer), through the real main window and batch window: wall time from
 // Start to the text in the editor, one page at a time and on all processor

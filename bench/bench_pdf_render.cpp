@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One A4 page of text turned into a PNG file, by the built-in engine
 // (Poppler) and by `pdftoppm -png` in the same run, at 150 and 300 dpi.
 // Opening the document and starting the tool's process are left out of

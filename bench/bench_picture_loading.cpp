@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening an A4 page scanned at 600 dpi (4961 x 7016), with the downscale
 // option on and off, for a grey PNG, a 1-bit TIFF and a colour JPEG. Each
 // open runs in a child process, so that its peak memory can be read on its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Proofreading in the editor.
 //
 // Keystrokes in a 100-page text with spelling on (the goal: under 16 ms),

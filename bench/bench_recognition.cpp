@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recognition of a single-column A4 page rendered at 300 dpi with the
 // shipped English model, as the window hands it over: by page mode ("Read
 // One Text Block" against "Auto-Detect Layout and Orientation") and by the

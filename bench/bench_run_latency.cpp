@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user waits for: the real main window (offscreen) reads a picture
 // after a click on Start OCR, measured from the click to the text in the
 // editor, against the engine's own recognition of the same hand-off file in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a searchable PDF that keeps the user's own scanned PDF: eight A4
 // pages of prose scanned at 300 dpi in grey (lossless, with the paper's
 // grain), each recognised once; what is measured is the save, which lays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving searchable PDFs: ten A4 pages of prose scanned at 300 dpi, in grey
 // and bi-level, each laid out with its recognised words as invisible text and
 // saved to one file. The page is recognised once; the ten pages then reuse

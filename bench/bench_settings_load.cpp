@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening settings.ini with many distinct keys: the time per key must stay
 // flat as the key count grows (the complexity fit should say O(N)).
 

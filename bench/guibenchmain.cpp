@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of the benchmarks that draw pages with fonts or hand pictures to Qt's
 // image classes: those need a GUI application, but never a screen. Built with
 // SCRIVO_BENCH_WIDGETS for the benchmarks that drive real windows.

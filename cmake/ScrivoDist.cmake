@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The application's folder in the build tree: build/dist holds the executable
 # and its read-only content exactly as the installed application has it.
 set(SCRIVO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)

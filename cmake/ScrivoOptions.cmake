@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One place for compile options: every Scrivo target links scrivo_options.
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_CXX_STANDARD 20)

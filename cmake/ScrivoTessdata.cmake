@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Trained data shipped beside the executable: the English model (the full one,
 # so that all four engine modes start), the orientation-and-script data that
 # the layout-detecting page modes need, and the glyph-less font "pdf.ttf" that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The version record every Scrivo executable carries. On Linux there is no
 # version resource, so the build writes the record into an ELF section of its
 # own, ".scrivo_version", which src/common/core/versioninfo.cpp reads back

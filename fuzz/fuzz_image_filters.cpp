@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image filters and transforms on pictures of twelve pixel layouts and
 // odd sizes: every result equals the per-pixel reference, transparency is laid
 // on white exactly, and every vector-unit level of a kernel gives the same

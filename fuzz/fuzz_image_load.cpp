@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files in every format Qt reads here, opened both ways the window
 // opens them (full size by extension, shrunk by content), then every command
 // of the Image menu on the result, checked against the per-pixel reference.

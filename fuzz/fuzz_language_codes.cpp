@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LanguageCodes.csv, which picks the interface language from the user's
 // locale: the first line naming the whole locale wins, else the first naming
 // its language part.

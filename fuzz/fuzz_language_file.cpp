@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An interface language file, loaded the way start-up loads it: any bytes
 // load, and every "{English}translation" line is what the lookup gives for
 // its English text (the first such line wins; an empty one keeps English).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page count the batch window reads from a pdfinfo run's captured
 // output. The tool prints whatever a damaged PDF's metadata holds, so any
 // output must give a count of 0 or more, and the last "Pages:" line must

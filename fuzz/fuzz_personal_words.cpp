@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The personal word list of spelling: a UTF-8 file, one word per line, that
 // the user (or another program) may have edited by hand.
 #include "support/fuzzsupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch window's built-in PDF engine on any bytes: a damaged file counts
 // 0 pages or draws what it can, and every page picture written is a whole
 // PNG that is opaque unless the page has a see-through area. The pages are

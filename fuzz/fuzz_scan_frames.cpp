@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page assembler on whatever a scanner announces and sends: any frame
 // formats and byte runs give either an error or a picture as wide as the
 // announced lines, no taller than announced, whose pixels are the ones a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scanned page's picture taken from any bytes: a damaged file, stream or
 // picture gives no picture (the page is then drawn), never a crash; a
 // picture that comes out has a size and a resolution.

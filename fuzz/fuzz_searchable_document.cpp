@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The searchable PDF writer on any bytes as the user's PDF: it keeps the
 // file's pages and lays a text layer over those asked for, or names the file
 // as unusable and writes nothing; it never fails in any other way than with

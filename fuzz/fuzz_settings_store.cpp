@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // settings.ini as the user's disk may hold it: opening never deletes or
 // loses the file, and what was read comes back unchanged after a save.
 #include "app/core/settingsstore.h"

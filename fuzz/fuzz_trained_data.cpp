@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trained-data container check and the writer a language download
 // streams into, on any answer: the writer puts the answer in place exactly
 // when the check accepts it and otherwise leaves the old file as it was; the

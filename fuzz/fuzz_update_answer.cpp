@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check's answer from the server, and the update store the check
 // keeps: any answer is either refused or gives single-line values that the
 // store keeps as they are (the download address through its scrambling).

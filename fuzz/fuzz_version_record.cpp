@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version record reader on any file: as raw bytes, and as the content of
 // the record's section inside a well-formed ELF file of every layout. It
 // answers or raises ScrivoError; the numbers it answers are 16-bit.

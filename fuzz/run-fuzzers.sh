@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built fuzz targets one after another, each for FUZZ_SECONDS
 # (default 180), and fails when any of them finds a crash, a leak, undefined
 # behaviour, a broken property or a time-out.

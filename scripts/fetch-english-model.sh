@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts the full English model (legacy and LSTM engines) at OUTPUT.
 #
 #   fetch-english-model.sh OUTPUT FALLBACK

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package Scrivo needs to build, run and test.
 # Idempotent: packages already present are skipped, and the package lists
 # are refreshed at most once per call (only when something is missing).

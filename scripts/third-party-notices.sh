@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes data/licenses/THIRD-PARTY-NOTICES.txt from the Debian copyright files
 # of the libraries Scrivo links and the data it ships. Run it again when a
 # library is added; the output is committed, so the build needs no package

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves what the running X display shows as a PNG, cut to the part that is
 // not bare (black) root window: used to record the main window for the
 // documentation under a virtual X server without a window manager.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Records docs/main-window.png: starts a virtual X server, runs the built
 # application on it and grabs the screen once the window is up.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Help menu: online help, feedback, about box and the
 // update check's menu item.
 #include "app/ui/memoeditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard habits and window memory of the main window.
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"

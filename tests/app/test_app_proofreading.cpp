@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Proofreading in the main window: the "Check Spelling" setting, the
 // dictionary following the recognition language, and F8 through the
 // engine's doubtful words with the picture beside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road from picture to text as users meet it: drops on the text, paste
 // on any keyboard layout, failing engines, unusual folders, resolutions and
 // translated windows.

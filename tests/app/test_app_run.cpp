@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recognition runs through the main window with the real engine.
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Save as Searchable PDF..." through the main window with the real engine.
 #include "app/ui/memoeditor.h"
 #include "support/test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files named on the command line, as a file manager's "Open With" starts
 // the application with them.
 #include "app/core/startfiles.h"

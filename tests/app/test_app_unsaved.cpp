@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's work on the first day: the question before unsaved text is
 // lost, and the names taken from the source file.
 #include "app/core/settingkeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window without recognition: controls, availability, loading,
 // pasting, dropping, region selection, keyboard and button menus.
 #include "app/core/settingkeys.h"

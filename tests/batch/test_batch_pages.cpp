@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch's searchable PDF pages: the text layer of a cleaned-up copy laid
 // over the user's own page.
 #include "batch/core/batchpages.h"

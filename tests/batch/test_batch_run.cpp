@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's queue and texts, page-picture names and the batch folder.
 #include "batch/core/batchfolder.h"
 #include "batch/core/batchrun.h"

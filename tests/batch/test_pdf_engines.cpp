@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both PDF engines on real PDFs: Poppler and the poppler-utils tools.
 #include "batch/core/batchpreparation.h"
 #include "batch/core/pagefiles.h"

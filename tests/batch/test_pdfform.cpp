@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch window over a real main window, engine and PDFs.
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanned PDF pages taken from their own pictures, against drawing them.
 #include "batch/core/scannedpage.h"
 #include "ocr/core/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Started by test_restart: the first run records itself and restarts through
 // restartApplication; the restarted run records its arguments and ends.
 #include "common/ui/restart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box and the new-version notice on the offscreen platform.
 #include "common/core/makerserver.h"
 #include "common/ui/aboutbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feedback window and its request, without a server.
 #include "common/core/feedbackrequest.h"
 #include "common/core/translation.h"

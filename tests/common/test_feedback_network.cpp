@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feedback window against a real HTTPS server on 127.0.0.1.
 #include "common/core/translation.h"
 #include "common/ui/feedbackform.h"

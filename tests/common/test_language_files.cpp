@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped interface language files against the code: every text the
 // sources pass to TranslateText must have a translation line in each file.
 #include "common/core/translation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check's pieces that need no server: tagged lines, answers,
 // the version rule, the update store and what is said about the system.
 #include "common/core/systeminfo.h"

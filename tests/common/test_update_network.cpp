@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check against a real HTTPS server on 127.0.0.1.
 #include "common/core/formpost.h"
 #include "common/core/updatecheck.h"

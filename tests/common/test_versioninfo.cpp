@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/core/elfsection.h"
 #include "common/core/error.h"
 #include "common/core/versioninfo.h"

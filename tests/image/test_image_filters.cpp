@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/core/channelmap.h"
 #include "image/core/filters.h"
 #include "image/core/graylevel.h"

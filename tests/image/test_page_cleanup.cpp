@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic clean-up of a page before recognition, on pages rendered
 // here with known text and known tilt, turn, lighting and size; boxes are
 // checked against the engine's own words.

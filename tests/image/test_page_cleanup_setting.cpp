@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Clean Up Pages Automatically" in the main window's Settings menu: on by
 // default, stored at once, read back at the next start, translated.
 #include "app/core/settingkeys.h"

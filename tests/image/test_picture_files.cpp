@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files as they come from scanners and phones: 600-dpi pages,
 // orientation tags, resolutions, and what happens when a save fails.
 #include "common/core/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning from the main window: the Scan button's menu, the device's
 // dialog and the scanned page, with SANE's test backend as the scanners.
 #include "../app/windowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scanner core against SANE's test backend: real libsane, real frames.
 #include "image/core/scan/scanner.h"
 #include "image/sanetestdevices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/core/makerserver.h"
 #include "langdata/core/downloadclient.h"
 #include "langdata/core/languagefiles.h"

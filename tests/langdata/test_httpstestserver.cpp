@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test server's own promises, which the network tests of other features
 // rely on: requests are recorded whole, answers go out as scripted.
 #include "support/httpstestserver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/core/settingkeys.h"
 #include "app/windowfixture.h"
 #include "common/scopedserver.h"

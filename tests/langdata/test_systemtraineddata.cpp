@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "langdata/core/languagefiles.h"
 #include "langdata/core/languagefilewriter.h"
 #include "langdata/core/systemtraineddata.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Engines prepared ahead of time on a worker, and pictures handed to the
 // engine without a file in between.
 #include "ocr/core/enginepreparer.h"

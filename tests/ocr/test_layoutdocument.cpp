@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hOCR and ALTO XML documents from real recognitions, read back as XML.
 #include "common/core/error.h"
 #include "ocr/core/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page pipeline: real pages, real engines, reports on this thread.
 #include "common/core/error.h"
 #include "ocr/core/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many pages are read at once.
 #include "ocr/core/parallelpages.h"
 

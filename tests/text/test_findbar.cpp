@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/ui/editorsearch.h"
 #include "text/ui/findbar.h"
 #include "text/ui/savedialogs.h"

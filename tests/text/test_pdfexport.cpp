@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdftext.h"
 #include "text/core/pdfexport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's proofreading on a real QScintilla editor: underlines from the
 // real dictionaries, the spelling items of the popup menu, the engine's
 // doubtful words and the walk through them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spelling over the real Debian dictionaries, the one table of languages,
 // dictionary lookup and the personal word list.
 #include "app/unprivileged.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/core/atomicfile.h"
 #include "common/core/error.h"
 #include "support/test_support.h"

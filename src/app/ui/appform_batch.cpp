@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the batch window: opening it, the PDF engine
 // menu, and what a batch asks of this window (its choices, the busy state
 // with STOP, the page preview and the result).

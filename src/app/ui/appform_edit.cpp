@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Edit menu and the keyboard habits of the window: undo and redo, the
 // find and replace bar under the editor, and the shortcuts the menus show.
 #include "app/ui/appform.h"

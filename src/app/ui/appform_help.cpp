@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Help menu and the background update check.
 #include "app/ui/appform.h"
 #include "common/core/makerserver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working image: loading, pasting, dropping, saving, the Image menu's
 // commands and the region selection over the view.
 #include "app/core/settingkeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language download menu of Button5: 16 common languages, then 27 more
 // in a submenu. Each item carries the code file name the download asks for;
 // its English name is kept untranslated as the item's data. Picking one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Save as hOCR..." and "Save as ALTO XML...": the recognised words with
 // their places, written by the engine's own renderers. A single run's page
 // is laid out from its engine at each save; a batch hands over documents it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window remembers between runs: its own size and place, the
 // batch window's, and the folder of the last save.
 #include "app/core/settingkeys.h"

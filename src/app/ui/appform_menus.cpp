@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menus, popup menus and dialogs.
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run controller: one recognition from the Start button to the text.
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning: the Scan button's menu of scanners, the device's dialog and the
 // scanned page as the working image. The scanners are reached through the
 // image core's Scanner, which never blocks this thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Save as Searchable PDF...": the recognised picture with the engine's words
 // as invisible text. What the engine needs for it lives from the end of a
 // successful run until the next run starts or Clear.

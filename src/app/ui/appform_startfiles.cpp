@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files handed over on the command line ("Open With" in a file manager).
 #include "app/core/startfiles.h"
 #include "app/ui/appform.h"

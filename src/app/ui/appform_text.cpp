@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text output commands: saving the recognised text, and the editor's
 // context menu.
 #include "app/core/settingkeys.h"

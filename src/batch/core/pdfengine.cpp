@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/core/pdfengine.h"
 
 #include "batch/core/pagefiles.h"

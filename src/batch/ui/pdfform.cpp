@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch window: its controls and the list of files.
 #include "batch/ui/pdfform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch run: the list becomes a queue of pages (PDF pages drawn just in
 // time by Poppler, or written ahead by the page tools), a page pipeline reads
 // them and the texts go to the main window in list order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/core/qttranslation.h"
 
 #include "common/core/translation.h"

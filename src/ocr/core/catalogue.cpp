@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ocr/core/catalogue.h"
 
 #include "common/core/translation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ocr/core/searchablepicture.h"
 
 #include "image/core/handoffpicture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/core/websearch.h"
 
 #include "common/core/textfile.h"

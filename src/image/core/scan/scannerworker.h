@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The SANE side of a Scanner: lives on the SANE thread; its slots run there
