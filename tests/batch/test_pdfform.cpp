@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QDialog>
 #include <QTableWidget>
 #include <QTest>
 
@@ -226,6 +227,11 @@ TEST_P(BatchEngines, DamagedAndProtectedPdfsLeaveTheEditorAndPictureAlone)
     const QString locked = writeEncryptedPdf(
         writeTextPdf(file(QStringLiteral("plain.pdf")), {QStringLiteral("Locked words")}),
         file(QStringLiteral("locked.pdf")));
+    // The built-in engine's list asks for the locked file's password; the
+    // user gives none.
+    if (GetParam())
+        onNextModal(QStringLiteral("PasswordDialog"),
+                    [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
     TFormPDF* form = openForm({damaged, locked});
     ModalCloser closer;
     button(form, "Button2")->click();
