@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // server.conf beside the executable: any content either names a usable
 // server or leaves the default one, and every address formed has a host.
-#include "common/core/makerserver.h"
+#include "maker/core/makerserver.h"
 #include "support/fuzzsupport.h"
 
 using namespace scrivo;

@@ -2,8 +2,8 @@
 // The update check's answer from the server, and the update store the check
 // keeps: any answer is either refused or gives single-line values that the
 // store keeps as they are (the download address through its scrambling).
-#include "common/core/updatecheck.h"
-#include "common/core/updatestore.h"
+#include "maker/core/updatecheck.h"
+#include "maker/core/updatestore.h"
 #include "support/fuzzsupport.h"
 
 using namespace scrivo;

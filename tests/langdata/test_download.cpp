@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/core/makerserver.h"
 #include "langdata/core/downloadclient.h"
 #include "langdata/core/languagefiles.h"
 #include "langdatatestfiles.h"
+#include "maker/core/makerserver.h"
 #include "support/httpstestserver.h"
 #include "support/test_support.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/core/settingkeys.h"
 #include "app/windowfixture.h"
-#include "common/scopedserver.h"
 #include "langdata/core/systemtraineddata.h"
 #include "langdatatestfiles.h"
+#include "maker/scopedserver.h"
 #include "support/httpstestserver.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/core/makerserver.h"
 #include "langdata/core/languagesource.h"
+#include "maker/core/makerserver.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>

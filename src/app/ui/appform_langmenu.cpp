@@ -9,12 +9,12 @@
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/screencursor.h"
-#include "common/core/makerserver.h"
 #include "common/core/translation.h"
 #include "langdata/core/downloaderthread.h"
 #include "langdata/core/languagefiles.h"
 #include "langdata/core/languagesource.h"
 #include "langdata/core/systemtraineddata.h"
+#include "maker/core/makerserver.h"
 #include "ocr/core/catalogue.h"
 #include "text/ui/spellhighlighter.h"
 

@@ -37,6 +37,11 @@ bool openWebUrl(const QUrl& url)
     return currentOpener()(url);
 }
 
+bool OpenInBrowser(const QUrl& url)
+{
+    return openWebUrl(url);
+}
+
 UrlOpener setUrlOpener(UrlOpener opener)
 {
     UrlOpener previous = std::move(currentOpener());

@@ -16,6 +16,10 @@ bool openSecureUrl(const QUrl& url);
 // The same for an http or https address (the maker's own pages).
 bool openWebUrl(const QUrl& url);
 
+// Opens an http or https address in the user's browser. False when the
+// scheme is refused or no browser took the address.
+bool OpenInBrowser(const QUrl& url);
+
 // What openSecureUrl hands an address to. The default asks the desktop
 // (QDesktopServices::openUrl); tests install a function that records the
 // address instead of starting a browser.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ui/browsermessage.h"
 
-#include "common/core/makerserver.h"
 #include "common/core/translation.h"
+#include "common/core/urlopener.h"
 
 #include <QMessageBox>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/core/makerserver.h"
+#include "maker/core/makerserver.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "langdata/core/languagesource.h"
 
-#include "common/core/makerserver.h"
+#include "maker/core/makerserver.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ui/noticesdialog.h"
+#include "maker/ui/noticesdialog.h"
 
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/core/formpost.h"
-#include "common/core/makerserver.h"
+#include "maker/core/makerserver.h"
 
 #include <QString>
 #include <QThread>

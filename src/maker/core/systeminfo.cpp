@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/core/systeminfo.h"
+#include "maker/core/systeminfo.h"
 
 #include "common/core/textfile.h"
 

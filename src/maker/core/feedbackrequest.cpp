@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/core/feedbackrequest.h"
+#include "maker/core/feedbackrequest.h"
 
 #include "common/core/textfile.h"
 

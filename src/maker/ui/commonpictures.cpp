@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ui/commonpictures.h"
+#include "maker/ui/commonpictures.h"
 
 #include <QApplication>
 #include <QPainter>

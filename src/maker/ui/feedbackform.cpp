@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ui/feedbackform.h"
+#include "maker/ui/feedbackform.h"
 
-#include "common/core/feedbackrequest.h"
-#include "common/core/makerserver.h"
 #include "common/core/textfile.h"
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"
-#include "common/ui/commonpictures.h"
 #include "common/ui/confirmdialog.h"
+#include "maker/core/feedbackrequest.h"
+#include "maker/core/makerserver.h"
+#include "maker/ui/commonpictures.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/core/makerserver.h"
-#include "qtprint.h"
+#include "common/core/urlopener.h"
+#include "common/qtprint.h"
+#include "maker/core/makerserver.h"
 #include "scopedserver.h"
 #include "support/test_support.h"
 #include "support/urlcatcher.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ui/newversion.h"
+#include "maker/ui/newversion.h"
 
-#include "common/core/makerserver.h"
 #include "common/core/translation.h"
 #include "common/ui/browsermessage.h"
 #include "common/ui/buttonmenu.h"
-#include "common/ui/commonpictures.h"
-#include "common/ui/windowdragger.h"
+#include "maker/core/makerserver.h"
+#include "maker/ui/commonpictures.h"
+#include "maker/ui/windowdragger.h"
 
 #include <QCursor>
 #include <QLabel>

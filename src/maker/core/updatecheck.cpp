@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/core/updatecheck.h"
+#include "maker/core/updatecheck.h"
 
 #include "common/core/textfile.h"
-#include "common/core/updatestore.h"
+#include "maker/core/updatestore.h"
 
 namespace scrivo
 {

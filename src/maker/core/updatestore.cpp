@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/core/updatestore.h"
+#include "maker/core/updatestore.h"
 
 #include "common/core/error.h"
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/core/makerserver.h"
+#include "maker/core/makerserver.h"
 
 #include "common/core/textfile.h"
-#include "common/core/urlopener.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -169,11 +168,6 @@ QUrl MakerServer::translationPageUrl() const
 QUrl MakerServer::homePageUrl(WebScheme scheme) const
 {
     return address(scheme, QStringLiteral("/"));
-}
-
-bool OpenInBrowser(const QUrl& url)
-{
-    return openWebUrl(url);
 }
 
 } // namespace scrivo

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ui/windowdragger.h"
+#include "maker/ui/windowdragger.h"
 
 #include <QMouseEvent>
 #include <QWidget>

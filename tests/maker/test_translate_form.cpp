@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/core/error.h"
-#include "common/core/makerserver.h"
 #include "common/core/translation.h"
-#include "common/ui/flagimages.h"
-#include "common/ui/translateform.h"
-#include "messageboxdriver.h"
-#include "qtprint.h"
+#include "common/messageboxdriver.h"
+#include "common/qtprint.h"
+#include "maker/core/makerserver.h"
+#include "maker/ui/flagimages.h"
+#include "maker/ui/translateform.h"
 #include "scopedserver.h"
 #include "support/test_support.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ui/flagimages.h"
+#include "maker/ui/flagimages.h"
 
 #include <QFontDatabase>
 #include <QPainter>

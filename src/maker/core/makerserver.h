@@ -75,8 +75,4 @@ private:
     QString m_caFile;
 };
 
-// Opens an http or https address in the user's browser. False when the
-// scheme is refused or no browser took the address.
-bool OpenInBrowser(const QUrl& url);
-
 } // namespace scrivo

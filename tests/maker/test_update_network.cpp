@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The update check against a real HTTPS server on 127.0.0.1.
 #include "common/core/formpost.h"
-#include "common/core/updatecheck.h"
-#include "common/core/updatestore.h"
-#include "qtprint.h"
+#include "common/qtprint.h"
+#include "maker/core/updatecheck.h"
+#include "maker/core/updatestore.h"
 #include "support/httpstestserver.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The feedback window against a real HTTPS server on 127.0.0.1.
 #include "common/core/translation.h"
-#include "common/ui/feedbackform.h"
-#include "messageboxdriver.h"
-#include "qtprint.h"
+#include "common/messageboxdriver.h"
+#include "common/qtprint.h"
+#include "maker/ui/feedbackform.h"
 #include "support/httpstestserver.h"
 #include "support/test_support.h"
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Help menu and the background update check.
 #include "app/ui/appform.h"
-#include "common/core/makerserver.h"
-#include "common/core/systeminfo.h"
 #include "common/core/translation.h"
-#include "common/core/updatecheck.h"
-#include "common/core/updatestore.h"
-#include "common/ui/aboutbox.h"
 #include "common/ui/browsermessage.h"
 #include "common/ui/confirmdialog.h"
-#include "common/ui/feedbackform.h"
-#include "common/ui/newversion.h"
+#include "maker/core/makerserver.h"
+#include "maker/core/systeminfo.h"
+#include "maker/core/updatecheck.h"
+#include "maker/core/updatestore.h"
+#include "maker/ui/aboutbox.h"
+#include "maker/ui/feedbackform.h"
+#include "maker/ui/newversion.h"
 
 #include <QAction>
 #include <QDate>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The about box and the new-version notice on the offscreen platform.
-#include "common/core/makerserver.h"
-#include "common/ui/aboutbox.h"
-#include "common/ui/newversion.h"
-#include "qtprint.h"
+#include "common/qtprint.h"
+#include "maker/core/makerserver.h"
+#include "maker/ui/aboutbox.h"
+#include "maker/ui/newversion.h"
 #include "support/urlcatcher.h"
 
 #include <QAction>

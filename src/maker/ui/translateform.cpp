@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ui/translateform.h"
+#include "maker/ui/translateform.h"
 
 #include "common/core/error.h"
-#include "common/core/makerserver.h"
 #include "common/core/translation.h"
 #include "common/ui/browsermessage.h"
 #include "common/ui/confirmdialog.h"
-#include "common/ui/flagimages.h"
 #include "common/ui/restart.h"
+#include "maker/core/makerserver.h"
+#include "maker/ui/flagimages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

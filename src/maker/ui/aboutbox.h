@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/core/fallingletters.h"
+#include "maker/core/fallingletters.h"
 
 #include <QDialog>
 #include <QImage>

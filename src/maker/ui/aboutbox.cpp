@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ui/aboutbox.h"
+#include "maker/ui/aboutbox.h"
 
-#include "common/core/makerserver.h"
 #include "common/core/translation.h"
 #include "common/ui/browsermessage.h"
 #include "common/ui/buttonmenu.h"
-#include "common/ui/commonpictures.h"
-#include "common/ui/noticesdialog.h"
-#include "common/ui/windowdragger.h"
+#include "maker/core/makerserver.h"
+#include "maker/ui/commonpictures.h"
+#include "maker/ui/noticesdialog.h"
+#include "maker/ui/windowdragger.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The feedback window and its request, without a server.
-#include "common/core/feedbackrequest.h"
 #include "common/core/translation.h"
-#include "common/ui/feedbackform.h"
-#include "qtprint.h"
+#include "common/qtprint.h"
+#include "maker/core/feedbackrequest.h"
+#include "maker/ui/feedbackform.h"
 #include "support/test_support.h"
 
 #include <QFrame>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The update check's pieces that need no server: tagged lines, answers,
 // the version rule, the update store and what is said about the system.
-#include "common/core/systeminfo.h"
-#include "common/core/updatecheck.h"
-#include "common/core/updatestore.h"
-#include "qtprint.h"
+#include "common/qtprint.h"
+#include "maker/core/systeminfo.h"
+#include "maker/core/updatecheck.h"
+#include "maker/core/updatestore.h"
 #include "support/test_support.h"
 
 #include <QFile>

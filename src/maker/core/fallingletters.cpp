@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/core/fallingletters.h"
+#include "maker/core/fallingletters.h"
 
 #include <algorithm>
 
