@@ -5,7 +5,6 @@
 #include "common/core/urlopener.h"
 #include "maker/core/makerserver.h"
 #include "maker/core/updatestore.h"
-#include "maker/scopedserver.h"
 #include "maker/ui/aboutbox.h"
 #include "maker/ui/feedbackform.h"
 #include "maker/ui/newversion.h"
@@ -49,7 +48,7 @@ TEST_F(WindowTest, OnlineHelpOpensTheProductsHelpPage)
     EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
     help->trigger();
     EXPECT_EQ(catcher.opened,
-              QList<QUrl>{MakerServer::current().onlineHelpUrl(QStringLiteral("Scrivo"))});
+              QList<QUrl>{window->context().makerServer.onlineHelpUrl(QStringLiteral("Scrivo"))});
     EXPECT_TRUE(catcher.opened.front().path().endsWith(QStringLiteral("/help/scrivo/")));
 }
 
@@ -71,15 +70,16 @@ TEST_F(WindowTest, WithoutABrowserTheWebCommandsShowTheAddress)
         EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
         return text;
     };
-    const QUrl help = MakerServer::current().onlineHelpUrl(QStringLiteral("Scrivo"));
+    const MakerServer& maker = window->context().makerServer;
+    const QUrl help = maker.onlineHelpUrl(QStringLiteral("Scrivo"));
     const QString helpText = shownBy([&] { action(QStringLiteral("Help2"))->trigger(); });
     EXPECT_TRUE(helpText.endsWith(QStringLiteral("\n\n") + help.toString()))
         << helpText.toStdString();
     EXPECT_EQ(helpText.count(help.toString()), 1);
 
-    TAboutBox about({QStringLiteral("Scrivo"), QStringLiteral("1.4")}, window.get(), 42);
+    TAboutBox about({QStringLiteral("Scrivo"), QStringLiteral("1.4"), {}, maker}, window.get(), 42);
     const QString credits = shownBy([&] { about.Credits1Click(); });
-    EXPECT_TRUE(credits.contains(MakerServer::current().acknowledgementsUrl().toString()));
+    EXPECT_TRUE(credits.contains(maker.acknowledgementsUrl().toString()));
 
     auto* editor = window->memo();
     editor->replaceText(QStringLiteral("Scrivo"));
@@ -123,7 +123,7 @@ TEST_F(WindowTest, ANewerVersionOnTheServerBringsTheNotice)
     server.answer("/php/check2.php",
                   ScriptedAnswer::ok("<version>99.0</version>\r\n<url>https://d.example/get/</url>"
                                      "\r\n\r\n<result>1</result>\r\n"));
-    ScopedServerConfig config(server.serverConf());
+    serverConf = server.serverConf();
     QTemporaryDir home;
     configHome = home.path();
     createWindow();
@@ -157,7 +157,7 @@ TEST_F(WindowTest, ANewerVersionOnTheServerBringsTheNotice)
 // No server at the address: the check ends without a word.
 TEST_F(WindowTest, WithoutANetworkNothingIsShown)
 {
-    ScopedServerConfig config("host=127.0.0.1\nport=1\n");
+    serverConf = "host=127.0.0.1\nport=1\n";
     QTemporaryDir home;
     configHome = home.path();
     createWindow();

@@ -160,3 +160,28 @@ TEST(Startup, DamagedSettingsFileGivesDefaultsAndIsKeptAside)
     EXPECT_EQ(test::readFileBytes(install.exeDir + QStringLiteral("/settings.ini.damaged")),
               damaged);
 }
+
+// Each context carries the maker's server its own executable folder names,
+// so two applications started in one process never see each other's.
+TEST(Startup, TwoContextsWithTheirOwnServerConfCoexist)
+{
+    FakeInstall mirror;
+    FakeInstall loopback;
+    FakeInstall plain;
+    ASSERT_TRUE(test::writeFileBytes(mirror.exeDir + QStringLiteral("/server.conf"),
+                                     "host=mirror.example\n"));
+    ASSERT_TRUE(test::writeFileBytes(loopback.exeDir + QStringLiteral("/server.conf"),
+                                     "# own test server\nhost=127.0.0.1\nport=8443\n"));
+    const auto first = startApplication(mirror.environment());
+    const auto second = startApplication(loopback.environment());
+    const auto third = startApplication(plain.environment());
+    EXPECT_EQ(first->makerServer.translationPageUrl().toString(),
+              QStringLiteral("https://mirror.example/translation/"));
+    EXPECT_EQ(second->makerServer.updateCheckUrl(WebScheme::Https).toString(),
+              QStringLiteral("https://127.0.0.1:8443/php/check2.php"));
+    EXPECT_TRUE(third->makerServer.isDefault());
+    // Read once at start: a later change of the file reaches no running context.
+    ASSERT_TRUE(test::writeFileBytes(mirror.exeDir + QStringLiteral("/server.conf"),
+                                     "host=elsewhere.example\n"));
+    EXPECT_EQ(first->makerServer.host(), QStringLiteral("mirror.example"));
+}

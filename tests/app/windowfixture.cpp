@@ -131,6 +131,11 @@ void WindowTest::SetUp()
 void WindowTest::createWindow()
 {
     window.reset();
+    const QString conf = exeDir() + QStringLiteral("/server.conf");
+    QFile::remove(conf);
+    if (!serverConf.isEmpty()) {
+        ASSERT_TRUE(writeFileBytes(conf, serverConf));
+    }
     AppEnvironment environment{QCoreApplication::applicationFilePath(), exeDir(),
                                m_root.filePath(QStringLiteral("home")), m_localeName, configHome};
     window = std::make_unique<TAppForm>(startApplication(environment));

@@ -103,6 +103,9 @@ protected:
     // The XDG configuration home of the next createWindow; empty (the
     // default) leaves the update check without a store, so it sends nothing.
     QString configHome;
+    // The server.conf beside the executable when the window is built; empty:
+    // none, the built-in server.
+    QByteArray serverConf;
 
     // The application folder below the temporary root; a fixture may name
     // another before SetUp.

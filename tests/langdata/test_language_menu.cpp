@@ -3,7 +3,6 @@
 #include "app/windowfixture.h"
 #include "langdata/core/systemtraineddata.h"
 #include "langdatatestfiles.h"
-#include "maker/scopedserver.h"
 #include "support/httpstestserver.h"
 #include "support/test_support.h"
 
@@ -36,15 +35,10 @@ class LanguageMenuTest : public WindowTest
 protected:
     void SetUp() override
     {
+        serverConf = server.serverConf();
         WindowTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(systemFolder()));
         window->setSystemTrainedDataFolders({systemFolder()});
-        m_config = std::make_unique<ScopedServerConfig>(server.serverConf());
-    }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        m_config.reset();
     }
 
     QString systemFolder() const { return file(QStringLiteral("system-tessdata")); }
@@ -62,9 +56,6 @@ protected:
     }
 
     HttpsTestServer server;
-
-private:
-    std::unique_ptr<ScopedServerConfig> m_config;
 };
 
 TEST_F(LanguageMenuTest, EveryItemIsConnectedAndTheButtonOpensTheMenu)
@@ -223,7 +214,9 @@ TEST_F(LanguageMenuTest, AnUnreachableServerIsToldInPlainWords)
         HttpsTestServer gone;
         deadConf = gone.serverConf();
     }
-    const ScopedServerConfig dead(deadConf);
+    serverConf = deadConf;
+    createWindow();
+    window->setSystemTrainedDataFolders({systemFolder()});
     ModalCloser closer;
     pick("Dutch1");
     ASSERT_TRUE(waitForDownloadEnd());

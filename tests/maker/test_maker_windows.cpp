@@ -4,6 +4,7 @@
 #include "maker/core/makerserver.h"
 #include "maker/ui/aboutbox.h"
 #include "maker/ui/newversion.h"
+#include "serverconf.h"
 #include "support/urlcatcher.h"
 
 #include <QAction>
@@ -68,7 +69,8 @@ protected:
     void TearDown() override { delete box.data(); }
     void open()
     {
-        box = new TAboutBox({QStringLiteral("Scrivo"), QStringLiteral("1.4")}, nullptr, 42);
+        box = new TAboutBox({QStringLiteral("Scrivo"), QStringLiteral("1.4"), {}, server}, nullptr,
+                            42);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
@@ -80,6 +82,8 @@ protected:
         return found;
     }
 
+    // Not the built-in server, so the box is seen to use the one it is given.
+    const MakerServer server = test::serverFromConf("host=127.0.0.1\nport=8443\n");
     QPointer<TAboutBox> box;
 };
 
@@ -89,8 +93,8 @@ TEST_F(AboutBoxTest, ShowsProductAndVersion)
     EXPECT_EQ(child<QLabel>("Label2")->text(), QStringLiteral("Scrivo 1.4"));
     EXPECT_EQ(child<QPushButton>("BitBtn1")->text(), QStringLiteral("OK"));
     EXPECT_EQ(child<QPushButton>("BitBtn2")->text(), QStringLiteral("Info"));
-    EXPECT_EQ(child<QLabel>("Label5")->toolTip(),
-              MakerServer::current().homePageUrl(WebScheme::Https).toString());
+    EXPECT_EQ(child<QLabel>("Label5")->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(child<QLabel>("Label5")->toolTip(), QStringLiteral("https://127.0.0.1:8443/"));
     EXPECT_FALSE(child<QLabel>("VirtualImage1")->pixmap().isNull());
     EXPECT_FALSE(child<QLabel>("Image2")->pixmap().isNull());
     EXPECT_FALSE(child<QLabel>("ImageEgg")->pixmap().isNull());
@@ -127,7 +131,7 @@ TEST_F(AboutBoxTest, NamesTheLicenceAndShowsTheShippedNoticesOffline)
     EXPECT_TRUE(child<QLabel>("LabelLicence")->text().contains(u"GNU General Public License"));
     delete box.data();
     box = new TAboutBox({QStringLiteral("Scrivo"), QStringLiteral("1.4"),
-                         QStringLiteral(SCRIVO_TEST_DIST_DIR "/licenses")},
+                         QStringLiteral(SCRIVO_TEST_DIST_DIR "/licenses"), server},
                         nullptr, 42);
     test::ScopedUrlCatcher catcher;
     QString shown;
@@ -147,7 +151,6 @@ TEST_F(AboutBoxTest, NamesTheLicenceAndShowsTheShippedNoticesOffline)
 TEST_F(AboutBoxTest, InfoMenuAndSiteLinkOpenTheMakersPages)
 {
     test::ScopedUrlCatcher catcher;
-    const MakerServer server = MakerServer::current();
     child<QAction>("Credits1")->trigger();
     child<QAction>("Howtouninstall1")->trigger();
     QTest::mouseClick(child<QLabel>("Label5"), Qt::LeftButton);

@@ -2,7 +2,6 @@
 #include "common/core/urlopener.h"
 #include "common/qtprint.h"
 #include "maker/core/makerserver.h"
-#include "scopedserver.h"
 #include "support/test_support.h"
 #include "support/urlcatcher.h"
 
@@ -124,17 +123,6 @@ TEST(MakerServerTest, PortsAppearOnlyWhenNotTheSchemeDefault)
               QStringLiteral("http://127.0.0.1:8080/php/check2.php"));
     EXPECT_EQ(server.homePageUrl(WebScheme::Https).toString(),
               QStringLiteral("https://127.0.0.1:8443/"));
-}
-
-TEST(MakerServerTest, CurrentServerCanBeReplaced)
-{
-    const QUrl before = MakerServer::current().translationPageUrl();
-    {
-        test::ScopedServerConfig mirror("host=mirror.example\n");
-        EXPECT_EQ(MakerServer::current().translationPageUrl().toString(),
-                  QStringLiteral("https://mirror.example/translation/"));
-    }
-    EXPECT_EQ(MakerServer::current().translationPageUrl(), before);
 }
 
 TEST(OpenInBrowserTest, OpensOnlyWebAddresses)

@@ -6,7 +6,7 @@
 #include "maker/core/makerserver.h"
 #include "maker/ui/flagimages.h"
 #include "maker/ui/translateform.h"
-#include "scopedserver.h"
+#include "serverconf.h"
 #include "support/test_support.h"
 
 #include <QClipboard>
@@ -63,9 +63,10 @@ protected:
     }
 
     // A chooser whose hooks only record what they were asked to do.
-    std::unique_ptr<TTranslateForm> makeForm()
+    std::unique_ptr<TTranslateForm> makeForm(const MakerServer& server = MakerServer())
     {
         TranslateFormHooks hooks;
+        hooks.translationPage = server.translationPageUrl();
         hooks.setLanguageFile = [this](const QString& file) {
             if (m_failStoring)
                 throw ScrivoError(QStringLiteral("disk full"));
@@ -278,12 +279,10 @@ public slots:
 
 TEST_F(TranslateFormTest, ContributeLinkOpensTheTranslationPageOfTheServer)
 {
-    test::ScopedServerConfig loopback("host=127.0.0.1\nport=8443\n");
-
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     load({});
-    auto form = makeForm();
+    auto form = makeForm(test::serverFromConf("host=127.0.0.1\nport=8443\n"));
     auto* label = child<QLabel>(*form, "Label3");
     QTest::mouseClick(label, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));

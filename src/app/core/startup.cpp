@@ -78,6 +78,8 @@ std::unique_ptr<AppContext> startApplication(const AppEnvironment& environment)
                                            context->companyName, context->productName);
     prepareTrainedData(*context);
     context->settings = std::make_unique<SettingsStore>(context->dataFolder + u"settings.ini");
+    context->makerServer = MakerServer::fromConfigFile(
+        environment.executableDir + QStringLiteral("/server.conf"), environment.executableDir);
     LoadLanguageFile(environment.executableDir, context->settingsValue(settings::kLanguageFile),
                      environment.uiLocaleName);
     return context;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/core/settingsstore.h"
+#include "maker/core/makerserver.h"
 
 #include <QString>
 #include <memory>
@@ -29,6 +30,7 @@ struct AppContext {
     QString dataFolder;        // ends with "/"
     QString trainedDataFolder; // dataFolder + "tesseract/tessdata", no trailing "/"
     std::unique_ptr<SettingsStore> settings;
+    MakerServer makerServer; // from server.conf beside the executable, else the built-in one
 
     bool isPortable() const;
     QString settingsValue(const QString& key) const;
@@ -37,7 +39,8 @@ struct AppContext {
 
 // The window-free steps of the main window's creation: version record,
 // title, data folder, trained-data folder (with the copy of the installed
-// languages in installed mode), settings store, interface language.
+// languages in installed mode), settings store, the maker's server,
+// interface language.
 std::unique_ptr<AppContext> startApplication(const AppEnvironment& environment);
 
 // The environment of this process.

@@ -405,6 +405,7 @@ void TAppForm::Language1Click()
     hooks.setLanguageFile = [this](const QString& fileName) { SetLanguageFile(fileName); };
     // The restart ends this instance with its picture and text.
     hooks.mayRestart = [this] { return confirmLeavingText(); };
+    hooks.translationPage = m_context->makerServer.translationPageUrl();
     TTranslateForm form(hooks, this);
     form.exec();
 }

@@ -226,8 +226,7 @@ void TAppForm::DownloadTessDataFile(const QString& urlfile, const QString& langn
     }
     if (installFromThisComputer(urlfile.trimmed(), langname, target))
         return;
-    const MakerServer server = MakerServer::current();
-    const QUrl source = languageSourceUrl(server, langname, urlfile.trimmed());
+    const QUrl source = languageSourceUrl(m_context->makerServer, langname, urlfile.trimmed());
     if (source.isEmpty())
         return;
     startDownload(langname, source, target);
@@ -263,7 +262,7 @@ void TAppForm::startDownload(const QString& langname, const QUrl& source, const 
     thread->LanguageName = langname;
     thread->DownloadURL = source;
     thread->SaveFilename = target;
-    thread->CaFile = MakerServer::current().caFile();
+    thread->CaFile = m_context->makerServer.caFile();
     connect(thread, &TDownloaderThread::progressChanged, this, &TAppForm::downloadProgress);
     connect(thread, &QThread::finished, this, &TAppForm::DownloaderThreadTerminate);
     m_downloader = thread;

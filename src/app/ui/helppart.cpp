@@ -30,7 +30,7 @@ QString updateStorePath(const AppContext& context)
 
 UpdateCheckRequest updateCheckRequest(const AppContext& context)
 {
-    const MakerServer server = MakerServer::current();
+    const MakerServer& server = context.makerServer;
     UpdateCheckRequest request;
     request.appName = context.titleText;
     request.version = context.versionText;
@@ -48,7 +48,7 @@ UpdateCheckRequest updateCheckRequest(const AppContext& context)
 
 void TAppForm::Help2Click()
 {
-    openInBrowserOrTell(this, MakerServer::current().onlineHelpUrl(m_context->productName));
+    openInBrowserOrTell(this, m_context->makerServer.onlineHelpUrl(m_context->productName));
 }
 
 void TAppForm::UpdateNotifications1Click()
@@ -64,7 +64,7 @@ void TAppForm::UpdateNotifications1Click()
 
 void TAppForm::SendFeedback1Click()
 {
-    const MakerServer server = MakerServer::current();
+    const MakerServer& server = m_context->makerServer;
     auto* form =
         new TFeedbackForm({m_context->productName, m_context->titleText, m_context->versionText,
                            server.feedbackUrl(WebScheme::Https), server.caFile()},
@@ -76,7 +76,8 @@ void TAppForm::SendFeedback1Click()
 void TAppForm::About1Click()
 {
     auto* box = new TAboutBox({m_context->productName, m_context->versionText,
-                               m_context->environment.executableDir + QStringLiteral("/licenses")},
+                               m_context->environment.executableDir + QStringLiteral("/licenses"),
+                               m_context->makerServer},
                               this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->exec();
@@ -113,7 +114,7 @@ void TAppForm::applyUpdateCheckResult()
             UpdateNotifications1->setChecked(false);
     }
     if (result.showNotice) {
-        const MakerServer server = MakerServer::current();
+        const MakerServer& server = m_context->makerServer;
         new TNewVer({m_context->productName, result.serverVersion, QUrl(result.downloadUrl),
                      server.homePageUrl(WebScheme::Http)},
                     this);

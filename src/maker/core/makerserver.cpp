@@ -3,20 +3,14 @@
 
 #include "common/core/textfile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QUrlQuery>
 #include <algorithm>
-#include <mutex>
-#include <optional>
 
 namespace scrivo
 {
 namespace
 {
-
-std::mutex g_currentMutex;
-std::optional<MakerServer> g_current;
 
 bool isControl(QChar c)
 {
@@ -86,22 +80,6 @@ MakerServer MakerServer::fromConfigFile(const QString& path, const QString& base
     if (server.homePageUrl(WebScheme::Https).host().isEmpty())
         return {};
     return server;
-}
-
-MakerServer MakerServer::current()
-{
-    std::lock_guard lock(g_currentMutex);
-    if (!g_current) {
-        const QString dir = QCoreApplication::applicationDirPath();
-        g_current = fromConfigFile(dir + u"/server.conf", dir);
-    }
-    return *g_current;
-}
-
-void MakerServer::setCurrent(const MakerServer& server)
-{
-    std::lock_guard lock(g_currentMutex);
-    g_current = server;
 }
 
 QString MakerServer::downloadRequestName(const QString& languageName)

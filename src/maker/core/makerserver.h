@@ -29,6 +29,8 @@ inline constexpr int kFeedbackTimeoutMs = 3000;
 //                              the system's; relative to the executable folder
 // A file with no valid host or an invalid port changes nothing at all.
 // Certificate checks always stay on; ca_file only adds a trusted issuer.
+// Start-up reads the file once into the application context, which hands
+// the server to whoever forms addresses on it; nothing reads it behind.
 class MakerServer
 {
 public:
@@ -40,12 +42,6 @@ public:
     // missing, unreadable or names no valid host. Relative ca_file paths are
     // taken relative to baseDir.
     static MakerServer fromConfigFile(const QString& path, const QString& baseDir);
-    // The server of this process: read once from server.conf beside the
-    // running executable. Safe to call from any thread.
-    static MakerServer current();
-    // Replaces the server of this process (tests).
-    static void setCurrent(const MakerServer& server);
-
     const QString& host() const { return m_host; }
     int httpsPort() const { return m_httpsPort; }
     int httpPort() const { return m_httpPort; }

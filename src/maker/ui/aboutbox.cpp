@@ -130,7 +130,7 @@ void TAboutBox::createPanel()
     uninstall->setObjectName(QStringLiteral("Howtouninstall1"));
     connect(uninstall, &QAction::triggered, this, &TAboutBox::Howtouninstall1Click);
 
-    const MakerServer server = MakerServer::current();
+    const MakerServer& server = m_subject.server;
     Label5 = namedLabel(Panel1, QStringLiteral("Label5"));
     Label5->setText(server.host());
     Label5->setToolTip(server.homePageUrl(WebScheme::Https).toString());
@@ -232,19 +232,19 @@ void TAboutBox::BitBtn2Click()
 
 void TAboutBox::Label5Click()
 {
-    openInBrowserOrTell(this, MakerServer::current().homePageUrl(WebScheme::Https));
+    openInBrowserOrTell(this, m_subject.server.homePageUrl(WebScheme::Https));
 }
 
 // The notices ship with the application, so they are there offline.
 void TAboutBox::Credits1Click()
 {
     if (!showNotices(this, m_subject.licencesFolder))
-        openInBrowserOrTell(this, MakerServer::current().acknowledgementsUrl());
+        openInBrowserOrTell(this, m_subject.server.acknowledgementsUrl());
 }
 
 void TAboutBox::Howtouninstall1Click()
 {
-    openInBrowserOrTell(this, MakerServer::current().uninstallHelpUrl());
+    openInBrowserOrTell(this, m_subject.server.uninstallHelpUrl());
 }
 
 bool TAboutBox::isSlideRunning() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "maker/core/fallingletters.h"
+#include "maker/core/makerserver.h"
 
 #include <QDialog>
 #include <QImage>
@@ -21,6 +22,7 @@ struct AboutSubject {
     // The application's licences folder (COPYING, THIRD-PARTY-NOTICES.txt);
     // empty or missing: the acknowledgements page on the web instead.
     QString licencesFolder;
+    MakerServer server; // its host is the link; its pages are the Info menu's
 };
 
 // The about box: product and version on a black panel over a background of

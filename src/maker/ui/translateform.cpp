@@ -116,7 +116,7 @@ void TTranslateForm::createControls()
     m_label3->setObjectName(QStringLiteral("Label3"));
     m_label3->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     m_label3->setCursor(Qt::PointingHandCursor);
-    m_label3->setToolTip(MakerServer::current().translationPageUrl().toString());
+    m_label3->setToolTip(m_hooks.translationPage.toString());
     m_label3->installEventFilter(this);
 
     m_button1 = new QPushButton(this);
@@ -217,7 +217,7 @@ void TTranslateForm::Button1Click()
 
 void TTranslateForm::Label3Click()
 {
-    const QUrl page = MakerServer::current().translationPageUrl();
+    const QUrl page = m_hooks.translationPage;
     if (page.scheme() == u"https")
         openInBrowserOrTell(this, page);
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "maker/core/makerserver.h"
+
 #include <QDialog>
+#include <QUrl>
 #include <functional>
 
 class QComboBox;
@@ -29,6 +32,8 @@ struct TranslateFormHooks {
     // Ends this instance and starts a fresh one; by default
     // restartApplication() on the running executable.
     std::function<void()> restart;
+    // The maker's page for translators that Label3 opens (https only).
+    QUrl translationPage = MakerServer().translationPageUrl();
 };
 
 // The interface language chooser.
