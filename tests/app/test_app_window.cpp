@@ -439,7 +439,7 @@ TEST_F(WindowTest, SaveImageWritesJpegUnlessThePngSuffixIsChosen)
             dialog->selectFile(file(name));
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        window->SaveImage1Click();
+        action(QStringLiteral("SaveImage1"))->trigger();
         EXPECT_EQ(dialogName, QStringLiteral("SavePictureDialog1"));
         QFile saved(file(name));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << name.toStdString();

@@ -2,6 +2,7 @@
 #include "app/ui/appform.h"
 
 #include "app/core/settingkeys.h"
+#include "app/ui/imageworkspace.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/themeicons.h"
@@ -11,8 +12,6 @@
 #include "common/ui/confirmdialog.h"
 #include "common/ui/restart.h"
 #include "image/ui/imageview.h"
-#include "maker/core/updatecheck.h"
-#include "maker/ui/translateform.h"
 #include "ocr/core/catalogue.h"
 #include "ocr/core/engine.h"
 #include "ocr/core/enginepreparer.h"
@@ -170,12 +169,6 @@ void TAppForm::createControls()
     m_statusPanel->setObjectName(QStringLiteral("StatusBar1Panel"));
     m_statusPanel->setMinimumWidth(ScaleDimension(this, 450));
     statusBar()->addWidget(m_statusPanel, 1);
-
-    TimerChecker = new QTimer(this);
-    TimerChecker->setObjectName(QStringLiteral("TimerChecker"));
-    TimerChecker->setInterval(1000);
-    connect(TimerChecker, &QTimer::timeout, this, &TAppForm::TimerCheckerTimer);
-    TimerChecker->start();
 }
 
 QWidget* TAppForm::createTopRow()
@@ -222,23 +215,16 @@ void TAppForm::createPages()
 
     TabSheet1 = new QWidget(PageControl1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    auto* imageLayout = new QVBoxLayout(TabSheet1);
-    imageLayout->setContentsMargins(0, 0, 0, 0);
-    Image1 = new ImageView(TabSheet1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    imageLayout->addWidget(Image1);
-    connect(Image1, &ImageView::mousePressed, this, &TAppForm::Image1MouseDown);
-    connect(Image1, &ImageView::mouseMoved, this, &TAppForm::Image1MouseMove);
-    connect(Image1, &ImageView::mouseReleased, this, &TAppForm::Image1MouseUp);
-
-    // The frame shares the view's coordinates: the view fills the page from
-    // its top-left corner.
-    PanelShape = new SelectionFrame(TabSheet1);
-    PanelShape->setObjectName(QStringLiteral("PanelShape"));
-    PanelShape->hide();
-    PanelShape->raise();
-    connect(PanelShape, &SelectionFrame::pressed, this, &TAppForm::PanelShapeMouseDown);
+    ImageWorkspace::Hooks imageHooks;
+    imageHooks.showStatus = [this](const QString& text) {
+        setStatusText(text);
+        m_statusPanel->repaint();
+    };
+    // Runs the button's handler whether or not the button is enabled.
+    imageHooks.paste = [this] { ButtonImageClick(); };
+    m_image = new ImageWorkspace(TabSheet1, this, imageHooks);
+    Image1 = m_image->view();
+    PanelShape = m_image->selection();
 
     TabSheet2 = new QWidget(PageControl1);
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
@@ -369,11 +355,6 @@ void TAppForm::setStatusText(const QString& text)
     m_statusPanel->setText(text);
 }
 
-void TAppForm::SetLanguageFile(const QString& fileName)
-{
-    m_context->setSettingsValue(settings::kLanguageFile, fileName);
-}
-
 void TAppForm::ShowErrorDetails1Click()
 {
     // The action has already flipped its check mark; store the new state.
@@ -397,17 +378,6 @@ void TAppForm::ResettoDefaults1Click()
     QFile::remove(m_context->settings->path());
     m_settingsReset = true;
     restartApplication(m_context->environment.executablePath);
-}
-
-void TAppForm::Language1Click()
-{
-    TranslateFormHooks hooks;
-    hooks.setLanguageFile = [this](const QString& fileName) { SetLanguageFile(fileName); };
-    // The restart ends this instance with its picture and text.
-    hooks.mayRestart = [this] { return confirmLeavingText(); };
-    hooks.translationPage = m_context->makerServer.translationPageUrl();
-    TTranslateForm form(hooks, this);
-    form.exec();
 }
 
 void TAppForm::PageControl1Change()

@@ -37,6 +37,8 @@ namespace scrivo
 {
 
 class FindBar;
+class HelpPart;
+class ImageWorkspace;
 class ImageView;
 class LanguageCatalogue;
 class MemoEditor;
@@ -46,11 +48,9 @@ class Scanner;
 class SearchablePdf;
 class SelectionFrame;
 class SettingsAccess;
-class TChecker;
 class TDownloaderThread;
 class TFormPDF;
 class TTesseractOCR4;
-enum class ImageCommand;
 
 // The state of recognition runs, shared between the run controller and the
 // batch window. User-interface thread only.
@@ -93,9 +93,6 @@ public:
     // for options are refused with a message. Throws ScrivoError, as
     // openPicture does, when the one picture cannot be opened.
     void openStartFiles(const QStringList& arguments);
-
-    // Stores the chosen interface language file; takes effect after a restart.
-    void SetLanguageFile(const QString& fileName);
 
     // Whether the editor holds text that differs from what was last saved or
     // exported (a recognised text never saved counts); blank text does not.
@@ -155,25 +152,12 @@ public slots:
     void ButtonLoadClick();
     void LoadImageFile1Click();
     void ButtonImageClick();
-    void LoadClipboardImage2Click();
-    void ApplyContrastEnhancement1Click();
-    void ApplyNoiseReduction1Click();
-    void ConverttoBlackandWhite1Click();
-    void ConverttoGrayscale1Click();
-    void DecreaseBrightness1Click();
-    void EnhanceBrightness1Click();
-    void RotateRight1Click();
-    void RotateLeft1Click();
-    void RotateUpsideDown1Click();
-    void FlipVertical1Click();
-    void FlipHorizontal1Click();
     void ButtonSaveClick();
     void SaveasSearchablePDF1Click();
     void ButtonScanClick();
     void ScannerClick(QAction* sender);
     void RefreshScannerList1Click();
     void Button5Click();
-    void SaveImage1Click();
     void PageControl1Change();
     // Settings and Help menus
     void AutomaticallyDownscaleLargeImages1Click();
@@ -184,13 +168,6 @@ public slots:
     void Xpdf1Click();
     void PdfDpiClick(int dpi);
     void ExtractPDFFiles1Click();
-    void Language1Click();
-    // Help menu and the update check
-    void Help2Click();
-    void UpdateNotifications1Click();
-    void SendFeedback1Click();
-    void About1Click();
-    void TimerCheckerTimer();
     // Recognition row
     void ButtonStartClick();
     void ComboBox1Change(int index);
@@ -201,12 +178,6 @@ public slots:
     void Paste1Click();
     void Delete1Click();
     void SelectAll1Click();
-    // Region selection
-    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
-    void Image1MouseMove(Qt::KeyboardModifiers shift, QPoint position);
-    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
-    void PanelShapeMouseDown();
-    void refreshSelectionFrame();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -229,9 +200,7 @@ private:
     void createFileMenu();
     void createEditMenu();
     void addDoubtfulWordItem(QMenu* menu);
-    void createImageMenu();
     void createSettingsMenu();
-    void createHelpMenu();
     void createPopupMenus();
     void createLanguageMenu();
     // Proofreading: the dictionaries follow the recognition language.
@@ -282,7 +251,6 @@ private:
     QString documentTitle() const;
     // A save command's end: path written (empty: cancelled).
     void textSaved(const QString& path);
-    void runImageCommand(ImageCommand command);
 
     // Scanning
     void createScanner();
@@ -333,10 +301,6 @@ private:
     void saveRunSearchablePdf(const QString& path);
     void showBatchSummary(const BatchOutcome& outcome);
 
-    // Update check
-    void startUpdateCheck();
-    void applyUpdateCheckResult();
-
     // Language download (appform_langmenu.cpp)
     bool installFromThisComputer(const QString& urlfile, const QString& langname,
                                  const QString& target);
@@ -355,8 +319,10 @@ private:
     // Whether m_engine started with its languages.
     bool m_engineReady = false;
     std::unique_ptr<EnginePreparer> m_preparer;
-    // The one update check of this run; kept until the window goes.
-    std::unique_ptr<TChecker> m_checker;
+    // Help menu and update check (helppart.h); a child of the window.
+    HelpPart* m_help = nullptr;
+    // The view, the selection and the Image menu (imageworkspace.h); a child.
+    ImageWorkspace* m_image = nullptr;
     RunFlags m_runFlags;
     QElapsedTimer m_runStart;
     // The running language download; a child, so closing the window cancels it.
@@ -411,11 +377,6 @@ private:
     // write them again on the way out.
     bool m_settingsReset = false;
 
-    // Selection state
-    bool m_dragging = false;
-    QPoint m_anchor;
-    QPoint m_current;
-
     // Key preview: the key press already seen and the widget that saw it, so
     // that the same press travelling up to the parents is handled once.
     const QEvent* m_previewedKey = nullptr;
@@ -432,6 +393,7 @@ private:
     PageControl* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
+    // The image workspace's view and frame, which the run reads.
     ImageView* Image1 = nullptr;
     SelectionFrame* PanelShape = nullptr;
     MemoEditor* Memo1 = nullptr;
@@ -443,7 +405,6 @@ private:
     QCheckBox* CheckBox1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* m_statusPanel = nullptr;
-    QTimer* TimerChecker = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
 
     // Menus
@@ -468,7 +429,6 @@ private:
     QAction* ReadSingleBlock1 = nullptr;
     QAction* FindSparseText1 = nullptr;
     QAction* DetectLayout1 = nullptr;
-    QAction* UpdateNotifications1 = nullptr;
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
     QAction* Find1 = nullptr;
@@ -479,7 +439,6 @@ private:
     QMenu* PopupMenuSave = nullptr;
     QMenu* PopupMenuScanners = nullptr;
     QMenu* PopupMenuLang = nullptr;
-    QMenu* PopupMenuImage = nullptr;
 };
 
 } // namespace scrivo

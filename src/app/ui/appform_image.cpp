@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The working image: loading, pasting, dropping, saving, the Image menu's
-// commands and the region selection over the view.
+// The working image: loading, pasting and dropping (the view, the selection
+// and the Image menu are the ImageWorkspace's).
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
+#include "app/ui/imageworkspace.h"
 #include "app/ui/pagecontrol.h"
-#include "app/ui/screencursor.h"
 #include "batch/ui/pdfform.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
-#include "image/core/imagecommand.h"
 #include "image/core/imageloading.h"
-#include "image/core/regionmath.h"
 #include "image/ui/imageview.h"
 
 #include <QAbstractItemView>
@@ -157,35 +155,11 @@ void TAppForm::ButtonImageClick()
     showImagePage();
 }
 
-void TAppForm::LoadClipboardImage2Click()
-{
-    // Runs the button's handler whether or not the button is enabled.
-    ButtonImageClick();
-}
-
 void TAppForm::AutomaticallyDownscaleLargeImages1Click()
 {
     // The item has already flipped its check mark; later opens follow it.
     m_context->setSettingsValue(settings::kDownscale,
                                 settings::onOff(AutomaticallyDownscaleLargeImages1->isChecked()));
-}
-
-void TAppForm::SaveImage1Click()
-{
-    if (!Image1->hasPicture())
-        return;
-    // A fresh dialog each time: the file name starts empty.
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SavePictureDialog1"));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.setNameFilters({TranslateText(QStringLiteral("JPG File (*.jpg)")),
-                           TranslateText(QStringLiteral("PNG File (*.png)"))});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    saveWorkingImage(Image1->picture(), dialog.selectedFiles().constFirst());
 }
 
 void TAppForm::dragEnterEvent(QDragEnterEvent* event)
@@ -206,112 +180,9 @@ void TAppForm::WMDropFiles(const QList<QUrl>& urls)
         openPicture(*fileName);
 }
 
-void TAppForm::ApplyContrastEnhancement1Click()
-{
-    runImageCommand(ImageCommand::ApplyContrastEnhancement);
-}
-void TAppForm::ApplyNoiseReduction1Click()
-{
-    runImageCommand(ImageCommand::ApplyNoiseReduction);
-}
-void TAppForm::ConverttoBlackandWhite1Click()
-{
-    runImageCommand(ImageCommand::ConvertToBlackAndWhite);
-}
-void TAppForm::ConverttoGrayscale1Click()
-{
-    runImageCommand(ImageCommand::ConvertToGrayscale);
-}
-void TAppForm::DecreaseBrightness1Click()
-{
-    runImageCommand(ImageCommand::DecreaseBrightness);
-}
-void TAppForm::EnhanceBrightness1Click()
-{
-    runImageCommand(ImageCommand::IncreaseBrightness);
-}
-void TAppForm::RotateRight1Click()
-{
-    runImageCommand(ImageCommand::RotateRight);
-}
-void TAppForm::RotateLeft1Click()
-{
-    runImageCommand(ImageCommand::RotateLeft);
-}
-void TAppForm::RotateUpsideDown1Click()
-{
-    runImageCommand(ImageCommand::Rotate180);
-}
-void TAppForm::FlipVertical1Click()
-{
-    runImageCommand(ImageCommand::FlipVertical);
-}
-void TAppForm::FlipHorizontal1Click()
-{
-    runImageCommand(ImageCommand::FlipHorizontal);
-}
-
-// The frame around every Image menu command: "Processing..." while it works,
-// then the beep and "Completed", also when the command fails.
-void TAppForm::runImageCommand(ImageCommand command)
-{
-    setStatusText(TranslateText(QStringLiteral("Processing...")));
-    m_statusPanel->repaint();
-    try {
-        Image1->setPicture(applyImageCommand(command, Image1->picture()));
-    } catch (...) {
-        QApplication::beep();
-        setStatusText(TranslateText(QStringLiteral("Completed")));
-        throw;
-    }
-    QApplication::beep();
-    setStatusText(TranslateText(QStringLiteral("Completed")));
-}
-
-void TAppForm::Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint position)
-{
-    // Other buttons leave the frame alone (the right one opens the menu).
-    if (button != Qt::LeftButton)
-        return;
-    m_dragging = true;
-    m_anchor = position;
-    m_current = position;
-}
-
-void TAppForm::Image1MouseMove(Qt::KeyboardModifiers, QPoint position)
-{
-    if (!m_dragging)
-        return;
-    m_current = position;
-    setScreenCursor(Qt::CrossCursor);
-    refreshSelectionFrame();
-}
-
-void TAppForm::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
-{
-    m_dragging = false;
-    setScreenCursor(Qt::ArrowCursor);
-    // The last move decides; a plain click makes an empty frame and hides it.
-    if (!PanelShape->isHidden())
-        refreshSelectionFrame();
-}
-
-void TAppForm::refreshSelectionFrame()
-{
-    const QRect frame = shapeRect(m_anchor, m_current);
-    PanelShape->setGeometry(frame);
-    PanelShape->setVisible(isShapeVisible(frame));
-    PanelShape->raise();
-}
-
-void TAppForm::PanelShapeMouseDown()
-{
-    hideShape();
-}
-
 void TAppForm::hideShape()
 {
-    PanelShape->hide();
+    m_image->hideSelection();
 }
 
 } // namespace scrivo

@@ -2,6 +2,8 @@
 // The main window's menus, popup menus and dialogs.
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
+#include "app/ui/helppart.h"
+#include "app/ui/imageworkspace.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/themeicons.h"
 #include "common/core/translation.h"
@@ -57,9 +59,11 @@ void TAppForm::createMenus()
 {
     createFileMenu();
     createEditMenu();
-    createImageMenu();
+    menuBar()->addMenu(m_image->menu());
+    showKeyInCaption(m_image->pasteItem(), QKeySequence::Paste);
     createSettingsMenu();
-    createHelpMenu();
+    m_help = new HelpPart(*m_context, this, [this] { return confirmLeavingText(); });
+    menuBar()->addMenu(m_help->menu());
 }
 
 void TAppForm::createFileMenu()
@@ -108,59 +112,6 @@ void TAppForm::addDoubtfulWordItem(QMenu* menu)
             setStatusText(TranslateText(QStringLiteral("No doubtful words are marked.")));
     });
     connect(Memo1, &MemoEditor::doubtfulWordShown, Image1, &ImageView::setMarkedBox);
-}
-
-void TAppForm::createImageMenu()
-{
-    QMenu* menu = namedMenu(this, QStringLiteral("Image2"), TranslateText(QStringLiteral("Image")));
-    menuBar()->addMenu(menu);
-    QAction* paste =
-        addItem(menu, QStringLiteral("LoadClipboardImage2"),
-                TranslateText(QStringLiteral("Paste Image")), QStringLiteral("paste-image"));
-    showKeyInCaption(paste, QKeySequence::Paste);
-    connect(paste, &QAction::triggered, this, &TAppForm::LoadClipboardImage2Click);
-    menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("ApplyContrastEnhancement1"),
-                    TranslateText(QStringLiteral("Apply Contrast Enhancement"))),
-            &QAction::triggered, this, &TAppForm::ApplyContrastEnhancement1Click);
-    connect(addItem(menu, QStringLiteral("ApplyNoiseReduction1"),
-                    TranslateText(QStringLiteral("Apply Noise Reduction"))),
-            &QAction::triggered, this, &TAppForm::ApplyNoiseReduction1Click);
-    menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("ConverttoBlackandWhite1"),
-                    TranslateText(QStringLiteral("Convert to Black and White"))),
-            &QAction::triggered, this, &TAppForm::ConverttoBlackandWhite1Click);
-    connect(addItem(menu, QStringLiteral("ConverttoGrayscale1"),
-                    TranslateText(QStringLiteral("Convert to Grayscale"))),
-            &QAction::triggered, this, &TAppForm::ConverttoGrayscale1Click);
-    menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("DecreaseBrightness1"),
-                    TranslateText(QStringLiteral("Decrease Brightness"))),
-            &QAction::triggered, this, &TAppForm::DecreaseBrightness1Click);
-    connect(addItem(menu, QStringLiteral("EnhanceBrightness1"),
-                    TranslateText(QStringLiteral("Increase Brightness"))),
-            &QAction::triggered, this, &TAppForm::EnhanceBrightness1Click);
-    menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("RotateRight1"),
-                    TranslateJoined(QStringLiteral("Rotate Right"), QStringLiteral(" 90°")),
-                    QStringLiteral("rotate-right")),
-            &QAction::triggered, this, &TAppForm::RotateRight1Click);
-    connect(addItem(menu, QStringLiteral("RotateLeft1"),
-                    TranslateJoined(QStringLiteral("Rotate Left"), QStringLiteral(" 90°")),
-                    QStringLiteral("rotate-left")),
-            &QAction::triggered, this, &TAppForm::RotateLeft1Click);
-    connect(addItem(menu, QStringLiteral("RotateUpsideDown1"),
-                    TranslateJoined(QStringLiteral("Rotate"), QStringLiteral(" 180°")),
-                    QStringLiteral("rotate-transform")),
-            &QAction::triggered, this, &TAppForm::RotateUpsideDown1Click);
-    connect(addItem(menu, QStringLiteral("FlipVertical1"),
-                    TranslateText(QStringLiteral("Flip Vertical")),
-                    QStringLiteral("flip-vertical")),
-            &QAction::triggered, this, &TAppForm::FlipVertical1Click);
-    connect(addItem(menu, QStringLiteral("FlipHorizontal1"),
-                    TranslateText(QStringLiteral("Flip Horizontal")),
-                    QStringLiteral("flip-horizontal")),
-            &QAction::triggered, this, &TAppForm::FlipHorizontal1Click);
 }
 
 void TAppForm::createSettingsMenu()
@@ -275,37 +226,6 @@ void TAppForm::createPdfMenu(QMenu* settingsMenu)
         item->setChecked(item->objectName() == QStringLiteral("PdfDpi%1").arg(stored));
 }
 
-void TAppForm::createHelpMenu()
-{
-    QMenu* menu = namedMenu(this, QStringLiteral("Help1"), TranslateText(QStringLiteral("Help")));
-    menuBar()->addMenu(menu);
-    QAction* help = addItem(menu, QStringLiteral("Help2"),
-                            TranslateText(QStringLiteral("Online Help")), QStringLiteral("help"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, &TAppForm::Help2Click);
-    menu->addSeparator();
-    // Usable once the update check has read the store (TimerCheckerTimer).
-    UpdateNotifications1 = addItem(menu, QStringLiteral("UpdateNotifications1"),
-                                   TranslateText(QStringLiteral("Update Notifications")));
-    UpdateNotifications1->setCheckable(true);
-    UpdateNotifications1->setChecked(true);
-    UpdateNotifications1->setEnabled(false);
-    connect(UpdateNotifications1, &QAction::triggered, this, &TAppForm::UpdateNotifications1Click);
-    menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("Language1"),
-                    TranslateText(QStringLiteral("Language")) + QStringLiteral("..."),
-                    QStringLiteral("flag")),
-            &QAction::triggered, this, &TAppForm::Language1Click);
-    connect(addItem(menu, QStringLiteral("SendFeedback1"),
-                    TranslateText(QStringLiteral("Send Feedback")) + QStringLiteral("..."),
-                    QStringLiteral("feedback")),
-            &QAction::triggered, this, &TAppForm::SendFeedback1Click);
-    connect(addItem(menu, QStringLiteral("About1"),
-                    TranslateText(QStringLiteral("About")) + QStringLiteral("..."),
-                    QStringLiteral("about")),
-            &QAction::triggered, this, &TAppForm::About1Click);
-}
-
 void TAppForm::createPopupMenus()
 {
     PopupMenu2 = namedMenu(this, QStringLiteral("PopupMenu2"), QString());
@@ -354,12 +274,6 @@ void TAppForm::createPopupMenus()
     Memo1->setContextMenu(PopupMenu1);
     setUpSpelling();
 
-    PopupMenuImage = namedMenu(this, QStringLiteral("PopupMenuImage"), QString());
-    connect(addItem(PopupMenuImage, QStringLiteral("SaveImage1"),
-                    TranslateText(QStringLiteral("Save Image..."))),
-            &QAction::triggered, this, &TAppForm::SaveImage1Click);
-    connect(Image1, &QWidget::customContextMenuRequested, this,
-            [this](QPoint position) { PopupMenuImage->popup(Image1->mapToGlobal(position)); });
     setUpSaveShortcut();
 }
 

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Help menu and the background update check.
-#include "app/ui/appform.h"
+#include "app/ui/helppart.h"
+
+#include "app/core/settingkeys.h"
+#include "app/core/startup.h"
+#include "app/ui/themeicons.h"
 #include "common/core/translation.h"
 #include "common/ui/browsermessage.h"
 #include "common/ui/confirmdialog.h"
@@ -11,10 +15,12 @@
 #include "maker/ui/aboutbox.h"
 #include "maker/ui/feedbackform.h"
 #include "maker/ui/newversion.h"
+#include "maker/ui/translateform.h"
 
 #include <QAction>
 #include <QDate>
 #include <QLocale>
+#include <QMenu>
 #include <QTimer>
 
 namespace scrivo
@@ -46,44 +52,113 @@ UpdateCheckRequest updateCheckRequest(const AppContext& context)
 
 } // namespace
 
-void TAppForm::Help2Click()
+HelpPart::HelpPart(AppContext& context, QWidget* window, std::function<bool()> mayLeaveText)
+    : QObject(window), m_context(context), m_window(window), m_mayLeaveText(std::move(mayLeaveText))
 {
-    openInBrowserOrTell(this, m_context->makerServer.onlineHelpUrl(m_context->productName));
+    setObjectName(QStringLiteral("HelpPart"));
+    createMenu();
+    // The first tick starts the check, the next ones look whether it ended.
+    TimerChecker = new QTimer(this);
+    TimerChecker->setObjectName(QStringLiteral("TimerChecker"));
+    TimerChecker->setInterval(1000);
+    connect(TimerChecker, &QTimer::timeout, this, &HelpPart::checkerTick);
+    TimerChecker->start();
 }
 
-void TAppForm::UpdateNotifications1Click()
+// Joins a check still running (its post is cancelled).
+HelpPart::~HelpPart() = default;
+
+QAction* HelpPart::addItem(const QString& name, const QString& caption, const QString& imageName)
+{
+    QAction* item = m_menu->addAction(caption);
+    item->setObjectName(name);
+    if (!imageName.isEmpty())
+        item->setIcon(themeIcon(imageName));
+    return item;
+}
+
+void HelpPart::createMenu()
+{
+    m_menu = new QMenu(TranslateText(QStringLiteral("Help")), m_window);
+    m_menu->setObjectName(QStringLiteral("Help1"));
+    QAction* help = addItem(QStringLiteral("Help2"), TranslateText(QStringLiteral("Online Help")),
+                            QStringLiteral("help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, &HelpPart::openOnlineHelp);
+    m_menu->addSeparator();
+    // Usable once the update check has read the store.
+    UpdateNotifications1 = addItem(QStringLiteral("UpdateNotifications1"),
+                                   TranslateText(QStringLiteral("Update Notifications")), {});
+    UpdateNotifications1->setCheckable(true);
+    UpdateNotifications1->setChecked(true);
+    UpdateNotifications1->setEnabled(false);
+    connect(UpdateNotifications1, &QAction::triggered, this, &HelpPart::storeUpdateNotifications);
+    m_menu->addSeparator();
+    connect(addItem(QStringLiteral("Language1"),
+                    TranslateText(QStringLiteral("Language")) + QStringLiteral("..."),
+                    QStringLiteral("flag")),
+            &QAction::triggered, this, &HelpPart::chooseLanguage);
+    connect(addItem(QStringLiteral("SendFeedback1"),
+                    TranslateText(QStringLiteral("Send Feedback")) + QStringLiteral("..."),
+                    QStringLiteral("feedback")),
+            &QAction::triggered, this, &HelpPart::sendFeedback);
+    connect(addItem(QStringLiteral("About1"),
+                    TranslateText(QStringLiteral("About")) + QStringLiteral("..."),
+                    QStringLiteral("about")),
+            &QAction::triggered, this, &HelpPart::showAbout);
+}
+
+void HelpPart::openOnlineHelp()
+{
+    openInBrowserOrTell(m_window, m_context.makerServer.onlineHelpUrl(m_context.productName));
+}
+
+void HelpPart::storeUpdateNotifications()
 {
     // The action has already toggled itself; the change counts from the next run.
     try {
-        UpdateStore(updateStorePath(*m_context))
+        UpdateStore(updateStorePath(m_context))
             .setShowUpdate(UpdateNotifications1->isChecked() ? 1 : 0);
     } catch (const std::exception&) {
         // no store, no setting: nothing to keep
     }
 }
 
-void TAppForm::SendFeedback1Click()
+void HelpPart::chooseLanguage()
 {
-    const MakerServer& server = m_context->makerServer;
+    TranslateFormHooks hooks;
+    hooks.setLanguageFile = [this](const QString& fileName) {
+        m_context.setSettingsValue(settings::kLanguageFile, fileName);
+    };
+    // The restart ends this instance with its picture and text.
+    hooks.mayRestart = m_mayLeaveText;
+    hooks.translationPage = m_context.makerServer.translationPageUrl();
+    TTranslateForm form(hooks, m_window);
+    form.exec();
+}
+
+void HelpPart::sendFeedback()
+{
+    const MakerServer& server = m_context.makerServer;
     auto* form =
-        new TFeedbackForm({m_context->productName, m_context->titleText, m_context->versionText,
+        new TFeedbackForm({m_context.productName, m_context.titleText, m_context.versionText,
                            server.feedbackUrl(WebScheme::Https), server.caFile()},
-                          this);
+                          m_window);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->exec();
 }
 
-void TAppForm::About1Click()
+void HelpPart::showAbout()
 {
-    auto* box = new TAboutBox({m_context->productName, m_context->versionText,
-                               m_context->environment.executableDir + QStringLiteral("/licenses"),
-                               m_context->makerServer},
-                              this);
+    auto* box = new TAboutBox({m_context.productName, m_context.versionText,
+                               m_context.environment.executableDir + QStringLiteral("/licenses"),
+                               m_context.makerServer},
+                              m_window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->exec();
 }
 
-void TAppForm::TimerCheckerTimer()
+void HelpPart::checkerTick()
 {
     if (!m_checker) {
         startUpdateCheck();
@@ -95,17 +170,17 @@ void TAppForm::TimerCheckerTimer()
     applyUpdateCheckResult();
 }
 
-void TAppForm::startUpdateCheck()
+void HelpPart::startUpdateCheck()
 {
-    m_checker = std::make_unique<TChecker>(updateCheckRequest(*m_context));
+    m_checker = std::make_unique<TChecker>(updateCheckRequest(m_context));
     m_checker->start();
 }
 
-void TAppForm::applyUpdateCheckResult()
+void HelpPart::applyUpdateCheckResult()
 {
     const UpdateCheckResult& result = m_checker->result();
     if (!result.announcement.isEmpty())
-        ShowConfirmDialog(this, result.announcement, QMessageBox::Warning, QMessageBox::Ok,
+        ShowConfirmDialog(m_window, result.announcement, QMessageBox::Warning, QMessageBox::Ok,
                           TranslateText(QStringLiteral("IMPORTANT")),
                           {TranslateText(QStringLiteral("OK"))});
     if (result.enableMenu) {
@@ -114,10 +189,9 @@ void TAppForm::applyUpdateCheckResult()
             UpdateNotifications1->setChecked(false);
     }
     if (result.showNotice) {
-        const MakerServer& server = m_context->makerServer;
-        new TNewVer({m_context->productName, result.serverVersion, QUrl(result.downloadUrl),
-                     server.homePageUrl(WebScheme::Http)},
-                    this);
+        new TNewVer({m_context.productName, result.serverVersion, QUrl(result.downloadUrl),
+                     m_context.makerServer.homePageUrl(WebScheme::Http)},
+                    m_window);
     }
 }
 

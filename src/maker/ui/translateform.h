@@ -21,7 +21,7 @@ class FlagImageList;
 class TranslationState;
 
 // What the chooser does once a new language is confirmed. The main window
-// passes its SetLanguageFile; tests replace the restart.
+// stores the choice in its settings; tests replace the restart.
 struct TranslateFormHooks {
     // Stores the chosen file name ("German.lang.txt") and flushes it; may
     // raise ScrivoError.
