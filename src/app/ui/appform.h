@@ -4,8 +4,8 @@
 #include "app/core/startup.h"
 #include "batch/ui/batchhost.h"
 #include "common/ui/buttonmenu.h"
-#include "image/core/scan/scanoption.h"
 #include "ocr/core/enginepreparer.h"
+#include "scan/core/scanoption.h"
 #include "text/ui/savedialogs.h"
 
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include "app/ui/themeicons.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
-#include "image/core/scan/scanner.h"
 #include "image/ui/imageview.h"
-#include "image/ui/scandialog.h"
+#include "scan/core/scanner.h"
+#include "scan/ui/scandialog.h"
 
 #include <QAction>
 #include <QMenu>

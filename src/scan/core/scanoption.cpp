@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/scanoption.h"
+#include "scan/core/scanoption.h"
 
 #include <QUrl>
 #include <QUrlQuery>

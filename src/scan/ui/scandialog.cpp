@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/ui/scandialog.h"
+#include "scan/ui/scandialog.h"
 
 #include "common/core/translation.h"
-#include "image/core/scan/scanner.h"
-#include "image/ui/scanoptioneditor.h"
+#include "scan/core/scanner.h"
+#include "scan/ui/scanoptioneditor.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scanner core against SANE's test backend: real libsane, real frames.
-#include "image/core/scan/scanner.h"
-#include "image/sanetestdevices.h"
+#include "scan/core/scanner.h"
+#include "scan/sanetestdevices.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

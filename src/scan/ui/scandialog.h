@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "image/core/scan/scanoption.h"
-#include "image/core/scan/scanresult.h"
+#include "scan/core/scanoption.h"
+#include "scan/core/scanresult.h"
 
 #include <QDialog>
 #include <QHash>

@@ -2,9 +2,9 @@
 // Scanning from the main window: the Scan button's menu, the device's
 // dialog and the scanned page, with SANE's test backend as the scanners.
 #include "../app/windowfixture.h"
-#include "image/core/scan/scanner.h"
-#include "image/sanetestdevices.h"
-#include "image/ui/scandialog.h"
+#include "scan/core/scanner.h"
+#include "scan/sanetestdevices.h"
+#include "scan/ui/scandialog.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/scannerworker.h"
+#include "scan/core/scannerworker.h"
 
-#include "image/core/scan/sanelibrary.h"
-#include "image/core/scan/saneoptions.h"
-#include "image/core/scan/sanepage.h"
+#include "scan/core/sanelibrary.h"
+#include "scan/core/saneoptions.h"
+#include "scan/core/sanepage.h"
 
 namespace scrivo
 {

@@ -3,7 +3,7 @@
 
 // Reading one page from an open SANE device. Runs on the SANE thread only.
 
-#include "image/core/scan/scanresult.h"
+#include "scan/core/scanresult.h"
 
 #include <functional>
 #include <sane/sane.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/sanepage.h"
+#include "scan/core/sanepage.h"
 
-#include "image/core/scan/saneoptions.h"
-#include "image/core/scan/scanframe.h"
+#include "scan/core/saneoptions.h"
+#include "scan/core/scanframe.h"
 
 #include <QByteArray>
 #include <algorithm>

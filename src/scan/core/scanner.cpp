@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/scanner.h"
+#include "scan/core/scanner.h"
 
-#include "image/core/scan/sanelibrary.h"
-#include "image/core/scan/scannerworker.h"
+#include "scan/core/sanelibrary.h"
+#include "scan/core/scannerworker.h"
 
 #include <limits>
 

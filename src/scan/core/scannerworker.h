@@ -4,8 +4,8 @@
 // The SANE side of a Scanner: lives on the SANE thread; its slots run there
 // one after the other.
 
-#include "image/core/scan/scanoption.h"
-#include "image/core/scan/scanresult.h"
+#include "scan/core/scanoption.h"
+#include "scan/core/scanresult.h"
 
 #include <QObject>
 #include <atomic>
