@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/appform.h"
-#include "batch/ui/pdfform.h"
 
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/themeicons.h"
+#include "batch/ui/pdfform.h"
 #include "common/core/qttranslation.h"
 #include "common/core/translation.h"
 #include "common/core/updatecheck.h"
@@ -124,6 +124,7 @@ void TAppForm::FormCreate()
         FitButtonContentToWidth(button, 6);
     layOutBottomRow();
     createScanner();
+    createPdfPageBrowser();
     installQtTranslations();
 
     // Key preview: the window sees key presses before the focused control.
@@ -491,6 +492,8 @@ bool TAppForm::eventFilter(QObject* watched, QEvent* event)
         event == m_previewedKey && m_previewedTarget && target->isAncestorOf(m_previewedTarget);
     m_previewedKey = event;
     m_previewedTarget = target;
+    if (!passedUp && PdfPageKeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
     if (!passedUp)
         FormKeyDown(static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);

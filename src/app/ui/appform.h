@@ -41,6 +41,7 @@ class ImageView;
 class LanguageCatalogue;
 class MemoEditor;
 class PageControl;
+class PdfPageBrowser;
 class ScanDialog;
 class Scanner;
 class SearchablePdf;
@@ -286,11 +287,16 @@ private:
 
     // Scanning
     void createScanner();
+    // Paging through an opened PDF on the IMAGE tab (appform_image.cpp)
+    void createPdfPageBrowser();
+    void showPdfPage(const QImage& picture, int page, int pages);
+    bool PdfPageKeyDown(QKeyEvent* event);
     void BuildScannerMenu(const ScannerDevices& devices);
     void scannerOpened(const QString& deviceName, const ScanOptions& options);
     void scannerFailed(const QString& deviceName, const QString& reason);
     void showScanFailure(const QString& message);
     void rememberScannerValues(const QString& deviceName, const RememberedValues& values);
+    RememberedValues storedScannerValues(const QString& deviceName) const;
     void ScannerAcquire(const QImage& picture);
 
     // Run controller
@@ -398,6 +404,8 @@ private:
     // batch's text (not a single run's).
     LayoutDocuments m_batchLayouts;
     bool m_batchResult = false;
+
+    PdfPageBrowser* m_pdfPages = nullptr;
 
     // Scanners
     Scanner* m_scanner = nullptr;

@@ -69,6 +69,10 @@ BatchSettings TAppForm::batchSettings() const
     batch.storeReadPagesWithText = [this](bool on) {
         m_context->setSettingsValue(settings::kReadPagesWithText, settings::onOff(on));
     };
+    batch.scannerValues = [this](const QString& device) { return storedScannerValues(device); };
+    batch.storeScannerValues = [this](const QString& device, const RememberedValues& values) {
+        rememberScannerValues(device, values);
+    };
     return batch;
 }
 

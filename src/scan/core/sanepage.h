@@ -18,4 +18,16 @@ namespace scrivo::sane
 ScanResult readFirstPage(SANE_Handle handle, const std::function<bool()>& cancelled,
                          const std::function<void(int)>& progress);
 
+// Takes one scanned page: true when it is kept, else false with the reason.
+using PageKeeper = std::function<bool(const QImage& page, QString* reason)>;
+
+// Reads page after page, each handed to keep as soon as it is complete,
+// until the device has no more (SANE_STATUS_NO_DOCS after a page: the
+// feeder is empty), maxPages are read, the user cancels or a page fails.
+// An empty feeder before the first page is a failure with the device's
+// reason. The pages kept stay kept whatever ends the scan; the acquisition
+// is ended (sane_cancel) in every case.
+ScanResult readPages(SANE_Handle handle, int maxPages, const std::function<bool()>& cancelled,
+                     const std::function<void(int)>& progress, const PageKeeper& keep);
+
 } // namespace scrivo::sane
