@@ -285,7 +285,7 @@ TEST_F(ScanWindowTest, BatchScanReadsEveryPageOfTheFeederIntoTheList)
     for (int row = 0; row < 10; ++row) {
         const QString path = list->item(row, 0)->text();
         EXPECT_TRUE(path.startsWith(scans)) << path.toStdString();
-        EXPECT_TRUE(path.endsWith(u"/page-%1.png"_s.arg(row + 1, 4, 10, u'0')));
+        EXPECT_TRUE(path.endsWith(u"/page-%1.png"_s.arg(row + 1, 4, 10, QLatin1Char('0'))));
         EXPECT_EQ(QImage(path).size(), QSize(100, 200));
         EXPECT_EQ(list->item(row, 1)->text(), u"1"_s);
     }

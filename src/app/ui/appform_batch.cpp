@@ -70,8 +70,10 @@ BatchSettings TAppForm::batchSettings() const
         m_context->setSettingsValue(settings::kReadPagesWithText, settings::onOff(on));
     };
     batch.scannerValues = [this](const QString& device) { return storedScannerValues(device); };
-    batch.storeScannerValues = [this](const QString& device, const RememberedValues& values) {
-        rememberScannerValues(device, values);
+    // The window owns its batch windows, so it outlives the callback.
+    batch.storeScannerValues = [window = const_cast<TAppForm*>(this)](
+                                   const QString& device, const RememberedValues& values) {
+        window->rememberScannerValues(device, values);
     };
     return batch;
 }
