@@ -90,7 +90,8 @@ void ScannerWorker::scanAllPages(quint64 serial, const QString& folder)
         emit scanFinished({ScanResult::Outcome::Failed, QImage(), deviceClosedReason()});
         return;
     }
-    const ScanOption* source = findOption(sane::readOptions(m_handle), QStringLiteral("source"));
+    const ScanOptions options = sane::readOptions(m_handle);
+    const ScanOption* source = findOption(options, QStringLiteral("source"));
     const bool feeder = source && isFeederSource(source->value.toString());
     const int maxPages = feeder ? std::numeric_limits<int>::max() : 1;
     int number = 0;
