@@ -28,8 +28,12 @@ TEST_P(PageRangeTable, ParsesOrRefuses)
     const PageSelection selection = parsePageRange(QString::fromUtf8(c.text), c.pageCount);
     EXPECT_EQ(selection.pages, c.pages) << c.text;
     EXPECT_EQ(selection.valid(), !c.pages.empty() || c.pageCount == 0) << c.text;
-    EXPECT_TRUE(selection.error.startsWith(QString::fromUtf8(c.errorStart)))
-        << selection.error.toStdString();
+    const QString expected = QString::fromUtf8(c.errorStart);
+    if (expected.isEmpty())
+        EXPECT_TRUE(selection.error.isEmpty()) << c.text;
+    else
+        EXPECT_TRUE(selection.error.startsWith(expected))
+            << c.text << ": " << selection.error.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
