@@ -850,11 +850,16 @@ TEST_F(BatchWindowTest, InvalidPageRangesAreRefusedWithTheReason)
         << boxes.texts.join(u'|').toStdString();
     EXPECT_EQ(form->pageRange(0), QStringLiteral("1-2"));
     EXPECT_EQ(list(form)->item(0, 2)->text(), QStringLiteral("1-2"));
-    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("Page numbers start at 1.")));
-    EXPECT_TRUE(boxes.texts.at(1).contains(QStringLiteral("The range 3-1 runs backwards.")));
-    EXPECT_TRUE(boxes.texts.at(2).contains(QStringLiteral("Page 4 is beyond the last page (3).")));
-    EXPECT_TRUE(boxes.texts.at(3).contains(QStringLiteral("\"one\" is not a page range.")));
-    EXPECT_TRUE(boxes.texts.at(4).startsWith(QStringLiteral("The page range cannot be used:")));
+    // Each refusal has its box, with the reason.
+    const QString all = boxes.texts.join(u'|');
+    for (const QString& reason : {QStringLiteral("Page numbers start at 1."),
+                                  QStringLiteral("The range 3-1 runs backwards."),
+                                  QStringLiteral("Page 4 is beyond the last page (3)."),
+                                  QStringLiteral("\"one\" is not a page range."),
+                                  QStringLiteral("Page 9 is beyond the last page (3).")})
+        EXPECT_EQ(all.count(reason), 1) << reason.toStdString() << " in " << all.toStdString();
+    for (const QString& text : boxes.texts)
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The page range cannot be used: ")));
 
     EXPECT_FALSE(list(form)->item(1, 2)->flags() & Qt::ItemIsEditable) << "a picture has no range";
     EXPECT_FALSE(form->setPageRange(1, QStringLiteral("1")));

@@ -492,8 +492,12 @@ bool TAppForm::eventFilter(QObject* watched, QEvent* event)
         event == m_previewedKey && m_previewedTarget && target->isAncestorOf(m_previewedTarget);
     m_previewedKey = event;
     m_previewedTarget = target;
-    if (!passedUp && PdfPageKeyDown(static_cast<QKeyEvent*>(event)))
+    if (!passedUp && PdfPageKeyDown(static_cast<QKeyEvent*>(event))) {
+        // Taken here, it goes to no parent; the next press may come in an
+        // event at the same address and must not pass for this one.
+        m_previewedKey = nullptr;
         return true;
+    }
     if (!passedUp)
         FormKeyDown(static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
