@@ -4,7 +4,7 @@
 // announced lines, no taller than announced, whose pixels are the ones a
 // plain per-sample reading of the received bytes gives. Every byte run is a
 // heap block of its own size, so a read past its end is caught.
-#include "image/core/scan/scanframe.h"
+#include "scan/core/scanframe.h"
 #include "support/fuzzsupport.h"
 
 #include <cstring>

@@ -3,6 +3,7 @@
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"
 #include "batch/core/pagefiles.h"
+#include "batch/core/scannedpage.h"
 #include "batch/ui/pdfform.h"
 #include "pdffixtures.h"
 #include "scannedpdf.h"
@@ -11,6 +12,7 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -22,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QDialog>
 #include <QTableWidget>
 #include <QTest>
 
@@ -781,4 +782,119 @@ TEST_F(BatchWindowTest, SourceThatCannotBeKeptGivesTheRecognisedPictures)
     ASSERT_EQ(pages.size(), 1);
     ASSERT_EQ(pages.front().size(), 1);
     EXPECT_EQ(pages.front().front().text, QStringLiteral("Scanned page words"));
+}
+
+namespace
+{
+
+// A scanned 5-page PDF (no text of its own), one word pair per page.
+QString fivePageScan(const QString& path)
+{
+    QList<ScannedPage> pages;
+    for (const char* word : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"})
+        pages << ScannedPage(textPicture({QLatin1String(word) + QStringLiteral(" page")}));
+    return writeScannedPdf(path, pages);
+}
+
+} // namespace
+
+// A PDF row limited to "2, 4-5" reads exactly those pages; the counts say
+// three, and the searchable PDF keeps all five pages, text only on those.
+TEST_P(BatchEngines, PageRangeReadsOnlyItsPages)
+{
+    action(GetParam() ? QStringLiteral("PDFium1") : QStringLiteral("Xpdf1"))->trigger();
+    const QString pdf = fivePageScan(file(QStringLiteral("five.pdf")));
+    TFormPDF* form = openForm({pdf});
+    ASSERT_EQ(list(form)->item(0, 1)->text(), QStringLiteral("5"));
+    ASSERT_TRUE(form->setPageRange(0, QStringLiteral("2, 4-5")));
+    EXPECT_EQ(list(form)->item(0, 2)->text(), QStringLiteral("2, 4-5"));
+    StatusRecorder status(form);
+    ASSERT_TRUE(runToEnd(form));
+    EXPECT_EQ(editorText(), QStringLiteral("Bravo page\n\n\n\nDelta page\n\n\n\nEcho page\n"));
+    EXPECT_EQ(status.texts.filter(QStringLiteral("Reading Page")).constLast(),
+              QStringLiteral("Reading Page 3/3..."));
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("Pages read: 3 of 3. Skipped: 0.")))
+        << window->statusText().toStdString();
+
+    const QString saved = file(QStringLiteral("searchable.pdf"));
+    saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), saved);
+    QStringList pageWords;
+    for (const auto& page : pdfTextLines(saved)) {
+        QStringList words;
+        for (const auto& line : page)
+            words += line.text;
+        pageWords += words.join(u' ');
+    }
+    EXPECT_EQ(pageWords, (QStringList{QString(), QStringLiteral("Bravo page"), QString(),
+                                      QStringLiteral("Delta page"), QStringLiteral("Echo page")}));
+}
+
+// Invalid ranges are refused with the reason, typed or set, and the row
+// keeps the range it had; only a PDF's range can be edited.
+TEST_F(BatchWindowTest, InvalidPageRangesAreRefusedWithTheReason)
+{
+    const QString pdf =
+        writeTextPdf(file(QStringLiteral("three.pdf")),
+                     {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    TFormPDF* form = openForm({pdf, picture(QStringLiteral("one.png"), QStringLiteral("One"))});
+    ASSERT_TRUE(form->setPageRange(0, QStringLiteral(" 1-2 ")));
+    EXPECT_EQ(form->pageRange(0), QStringLiteral("1-2"));
+
+    ModalCloser boxes;
+    const QStringList refused = {QStringLiteral("0"), QStringLiteral("3-1"), QStringLiteral("4"),
+                                 QStringLiteral("one")};
+    for (const QString& range : refused)
+        EXPECT_FALSE(form->setPageRange(0, range)) << range.toStdString();
+    list(form)->item(0, 2)->setText(QStringLiteral("1-9"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() == 5; }, 5000))
+        << boxes.texts.join(u'|').toStdString();
+    EXPECT_EQ(form->pageRange(0), QStringLiteral("1-2"));
+    EXPECT_EQ(list(form)->item(0, 2)->text(), QStringLiteral("1-2"));
+    // Each refusal has its box, with the reason.
+    const QString all = boxes.texts.join(u'|');
+    for (const QString& reason : {QStringLiteral("Page numbers start at 1."),
+                                  QStringLiteral("The range 3-1 runs backwards."),
+                                  QStringLiteral("Page 4 is beyond the last page (3)."),
+                                  QStringLiteral("\"one\" is not a page range."),
+                                  QStringLiteral("Page 9 is beyond the last page (3).")})
+        EXPECT_EQ(all.count(reason), 1) << reason.toStdString() << " in " << all.toStdString();
+    for (const QString& text : boxes.texts)
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The page range cannot be used: ")));
+
+    EXPECT_FALSE(list(form)->item(1, 2)->flags() & Qt::ItemIsEditable) << "a picture has no range";
+    EXPECT_FALSE(form->setPageRange(1, QStringLiteral("1")));
+    ASSERT_TRUE(form->setPageRange(0, QString()));
+    EXPECT_EQ(form->pageRange(0), QString());
+}
+
+// An opened PDF shows its first page; Page Down and Page Up on the IMAGE
+// tab turn its pages, each as the batch would read it.
+TEST_F(BatchWindowTest, PageDownShowsTheNextPageOfAnOpenedPdf)
+{
+    const QString pdf = fivePageScan(file(QStringLiteral("five.pdf")));
+    window->openPicture(pdf);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->statusText() == QStringLiteral("Page 1 of 5"); }, 20000))
+        << window->statusText().toStdString();
+    EXPECT_EQ(pages()->currentIndex(), 0);
+    const int dpi = window->pdfEngineSettings().dpi;
+    EXPECT_EQ(view()->picture(), readablePdfPage(pdf, 1, dpi).picture);
+
+    QTest::keyClick(view(), Qt::Key_PageDown);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->statusText() == QStringLiteral("Page 2 of 5"); }, 20000));
+    EXPECT_EQ(view()->picture(), readablePdfPage(pdf, 2, dpi).picture);
+    EXPECT_TRUE(startButton()->isEnabled());
+
+    QTest::keyClick(view(), Qt::Key_PageUp);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->statusText() == QStringLiteral("Page 1 of 5"); }, 20000));
+    EXPECT_EQ(view()->picture(), readablePdfPage(pdf, 1, dpi).picture);
+
+    // Another picture ends the paging.
+    window->openPicture(picture(QStringLiteral("other.png"), QStringLiteral("Other")));
+    const QImage other = view()->picture();
+    QTest::keyClick(view(), Qt::Key_PageDown);
+    QTest::qWait(300);
+    EXPECT_EQ(view()->picture(), other);
 }

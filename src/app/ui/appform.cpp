@@ -123,6 +123,7 @@ void TAppForm::FormCreate()
         FitButtonContentToWidth(button, 6);
     layOutBottomRow();
     createScanner();
+    createPdfPageBrowser();
     installQtTranslations();
 
     // Key preview: the window sees key presses before the focused control.
@@ -462,6 +463,12 @@ bool TAppForm::eventFilter(QObject* watched, QEvent* event)
         event == m_previewedKey && m_previewedTarget && target->isAncestorOf(m_previewedTarget);
     m_previewedKey = event;
     m_previewedTarget = target;
+    if (!passedUp && PdfPageKeyDown(static_cast<QKeyEvent*>(event))) {
+        // Taken here, it goes to no parent; the next press may come in an
+        // event at the same address and must not pass for this one.
+        m_previewedKey = nullptr;
+        return true;
+    }
     if (!passedUp)
         FormKeyDown(static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);

@@ -4,8 +4,8 @@
 #include "app/core/startup.h"
 #include "batch/ui/batchhost.h"
 #include "common/ui/buttonmenu.h"
-#include "image/core/scan/scanoption.h"
 #include "ocr/core/enginepreparer.h"
+#include "scan/core/scanoption.h"
 #include "text/ui/savedialogs.h"
 
 #include <QElapsedTimer>
@@ -43,6 +43,7 @@ class ImageView;
 class LanguageCatalogue;
 class MemoEditor;
 class PageControl;
+class PdfPageBrowser;
 class ScanDialog;
 class Scanner;
 class SearchablePdf;
@@ -254,11 +255,16 @@ private:
 
     // Scanning
     void createScanner();
+    // Paging through an opened PDF on the IMAGE tab (appform_image.cpp)
+    void createPdfPageBrowser();
+    void showPdfPage(const QImage& picture, int page, int pages);
+    bool PdfPageKeyDown(QKeyEvent* event);
     void BuildScannerMenu(const ScannerDevices& devices);
     void scannerOpened(const QString& deviceName, const ScanOptions& options);
     void scannerFailed(const QString& deviceName, const QString& reason);
     void showScanFailure(const QString& message);
     void rememberScannerValues(const QString& deviceName, const RememberedValues& values);
+    RememberedValues storedScannerValues(const QString& deviceName) const;
     void ScannerAcquire(const QImage& picture);
 
     // Run controller
@@ -364,6 +370,8 @@ private:
     // batch's text (not a single run's).
     LayoutDocuments m_batchLayouts;
     bool m_batchResult = false;
+
+    PdfPageBrowser* m_pdfPages = nullptr;
 
     // Scanners
     Scanner* m_scanner = nullptr;

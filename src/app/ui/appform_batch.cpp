@@ -69,6 +69,12 @@ BatchSettings TAppForm::batchSettings() const
     batch.storeReadPagesWithText = [this](bool on) {
         m_context->setSettingsValue(settings::kReadPagesWithText, settings::onOff(on));
     };
+    batch.scannerValues = [this](const QString& device) { return storedScannerValues(device); };
+    // The window owns its batch windows, so it outlives the callback.
+    batch.storeScannerValues = [window = const_cast<TAppForm*>(this)](
+                                   const QString& device, const RememberedValues& values) {
+        window->rememberScannerValues(device, values);
+    };
     return batch;
 }
 

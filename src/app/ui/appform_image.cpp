@@ -5,6 +5,7 @@
 #include "app/ui/appform.h"
 #include "app/ui/imageworkspace.h"
 #include "app/ui/pagecontrol.h"
+#include "batch/core/pdfpagebrowser.h"
 #include "batch/ui/pdfform.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
@@ -21,6 +22,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -61,9 +63,13 @@ void closeCompletionPopups(QFileDialog* dialog)
 void TAppForm::openPicture(const QString& path)
 {
     if (lowerExtension(path) == QStringLiteral(".pdf")) {
-        // PDF pages are read by the batch window; the picture stays.
-        openBatchWindow()->addFile(path);
+        // PDF pages are read by the batch window; the picture view shows
+        // its first page (Page Up / Page Down turn), once it is drawn. A
+        // file that gives no page leaves the picture as it was.
+        TFormPDF* batch = openBatchWindow();
+        batch->addFile(path);
         setSourceFile(path);
+        m_pdfPages->open(path, batch->pdfPassword(path), pdfEngineSettings().dpi);
         return;
     }
     if (AutomaticallyDownscaleLargeImages1->isChecked()) {
@@ -82,6 +88,44 @@ void TAppForm::openPicture(const QString& path)
         setSourceFile(path);
     ButtonStart->setEnabled(true);
     showImagePage();
+}
+
+void TAppForm::createPdfPageBrowser()
+{
+    m_pdfPages = new PdfPageBrowser(this);
+    connect(m_pdfPages, &PdfPageBrowser::pageReady, this, &TAppForm::showPdfPage);
+}
+
+// A page that arrives after the picture changed (another file, a paste, a
+// scan, a batch, Clear) is not the work any more.
+void TAppForm::showPdfPage(const QImage& picture, int page, int pages)
+{
+    if (m_sourcePath != m_pdfPages->path() || m_runFlags.BatchRunning || m_runFlags.OcrRunning) {
+        m_pdfPages->close();
+        return;
+    }
+    Image1->setPicture(picture);
+    ButtonStart->setEnabled(true);
+    showImagePage();
+    setStatusText(FormatText(TranslateText(QStringLiteral("Page %s of %s")),
+                             {QString::number(page), QString::number(pages)}));
+}
+
+// Page Up / Page Down on the IMAGE tab while it shows a PDF's page.
+bool TAppForm::PdfPageKeyDown(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key != Qt::Key_PageUp && key != Qt::Key_PageDown) ||
+        event->modifiers() != Qt::NoModifier || PageControl1->currentIndex() != 0 ||
+        !m_pdfPages->isOpen())
+        return false;
+    if (m_sourcePath != m_pdfPages->path() || m_runFlags.BatchRunning || m_runFlags.OcrRunning) {
+        m_pdfPages->close();
+        return false;
+    }
+    if (!(key == Qt::Key_PageDown ? m_pdfPages->next() : m_pdfPages->previous()))
+        QApplication::beep();
+    return true;
 }
 
 void TAppForm::LoadImageDownscaled(const QString& path, ImageView* view, int limitW, int limitH)

@@ -7,9 +7,9 @@
 #include "app/ui/themeicons.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
-#include "image/core/scan/scanner.h"
 #include "image/ui/imageview.h"
-#include "image/ui/scandialog.h"
+#include "scan/core/scanner.h"
+#include "scan/ui/scandialog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -62,9 +62,13 @@ void TAppForm::ScannerClick(QAction* sender)
     if (tag < 0 || tag >= m_scanners.size() || m_scanDialog)
         return;
     m_openingScanner = m_scanners[tag];
-    const QString stored =
-        m_context->settings->read(kScannerSection, deviceSettingsKey(m_openingScanner.name));
-    m_scanner->openDevice(m_openingScanner.name, decodeRemembered(stored));
+    m_scanner->openDevice(m_openingScanner.name, storedScannerValues(m_openingScanner.name));
+}
+
+RememberedValues TAppForm::storedScannerValues(const QString& deviceName) const
+{
+    return decodeRemembered(
+        m_context->settings->read(kScannerSection, deviceSettingsKey(deviceName)));
 }
 
 void TAppForm::scannerOpened(const QString& deviceName, const ScanOptions& options)

@@ -5,6 +5,7 @@
 #include "ocr/core/layoutdocument.h"
 #include "ocr/core/parallelpages.h"
 #include "ocr/core/searchabledocument.h"
+#include "scan/core/scanoption.h"
 
 #include <QIcon>
 #include <QImage>
@@ -31,6 +32,10 @@ struct BatchSettings {
     // window stores it.
     bool readPagesWithText = false;
     std::function<void(bool)> storeReadPagesWithText;
+    // The scanner values remembered for a device, and how a scan started
+    // here remembers them (shared with the main window's Scan).
+    std::function<RememberedValues(const QString& device)> scannerValues;
+    std::function<void(const QString& device, const RememberedValues& values)> storeScannerValues;
 };
 
 // What a batch hands back when it ends.

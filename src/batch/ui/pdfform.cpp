@@ -105,6 +105,7 @@ void TFormPDF::createControls()
     Button2->setIcon(m_host.batchIcon(QStringLiteral("sign-right")));
     Button2->setEnabled(false);
     row->addWidget(Button1);
+    row->addWidget(createScanButton());
     row->addWidget(Button2);
     row->addStretch(1);
     row->addWidget(createSettingsButton());
@@ -112,7 +113,7 @@ void TFormPDF::createControls()
     connect(Button2, &QPushButton::clicked, this, &TFormPDF::Button2Click);
     layout->addWidget(Panel1);
 
-    ListView1 = new QTableWidget(0, 2, this);
+    ListView1 = new QTableWidget(0, 3, this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     layout->addWidget(ListView1, 1);
 
@@ -158,14 +159,19 @@ QPushButton* TFormPDF::createSettingsButton()
 
 void TFormPDF::createList()
 {
-    ListView1->setHorizontalHeaderLabels(
-        {TranslateText(QStringLiteral("Filename")), TranslateText(QStringLiteral("Pages"))});
+    ListView1->setHorizontalHeaderLabels({TranslateText(QStringLiteral("Filename")),
+                                          TranslateText(QStringLiteral("Pages")),
+                                          TranslateText(QStringLiteral("Pages to Read"))});
     ListView1->verticalHeader()->hide();
     ListView1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     // Wide enough for a number, and for the reason a file gives none.
     ListView1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    ListView1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     ListView1->horizontalHeader()->setMinimumSectionSize(ScaleDimension(this, 80));
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only a PDF's range is editable (its items say so).
+    ListView1->setEditTriggers(QAbstractItemView::DoubleClicked |
+                               QAbstractItemView::EditKeyPressed);
+    connect(ListView1, &QTableWidget::itemChanged, this, &TFormPDF::pageRangeEdited);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setShowGrid(true);
@@ -255,14 +261,17 @@ void TFormPDF::addFile(const QString& path)
     const int row = ListView1->rowCount();
     ListView1->insertRow(row);
     auto* name = new QTableWidgetItem(path);
+    name->setFlags(name->flags() & ~Qt::ItemIsEditable);
     // Kept with the row in memory only, for the run that draws the pages.
     if (!password.isEmpty())
         name->setData(kPasswordRole, password);
     ListView1->setItem(row, 0, name);
     const QString reason = pdfProblemText(count.problem);
     auto* pages = new QTableWidgetItem(reason.isEmpty() ? QString::number(count.pages) : reason);
+    pages->setFlags(pages->flags() & ~Qt::ItemIsEditable);
     pages->setToolTip(reason);
     ListView1->setItem(row, 1, pages);
+    ListView1->setItem(row, 2, pageRangeItem(count.pages, isPdfPath(path)));
     if (!Button2->isEnabled() && !m_running)
         Button2->setEnabled(true);
 }
@@ -366,6 +375,7 @@ void TFormPDF::setButtonsEnabled(bool enabled)
 {
     Button1->setEnabled(enabled);
     Button2->setEnabled(enabled);
+    ButtonScan->setEnabled(enabled && !m_scanners.isEmpty());
 }
 
 } // namespace scrivo

@@ -3,16 +3,19 @@
 
 #include "batch/core/batchpages.h"
 #include "batch/core/batchrun.h"
+#include "batch/core/pdfengine.h"
 #include "batch/ui/batchhost.h"
 #include "ocr/core/pagepipeline.h"
-#include "batch/core/pdfengine.h"
+#include "scan/core/scanoption.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <map>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <set>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -23,12 +26,15 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace scrivo
 {
 
 class BackgroundJob;
 class BatchPreparation;
+class ScanDialog;
+class Scanner;
 struct BatchDocument;
 
 // The batch window "Load Multiple Files": a list of pictures and PDFs that
@@ -50,6 +56,13 @@ public:
     // The password that opened a listed row of the PDF at path (empty for none). It
     // lives in memory with the row only, never on disk or in a log.
     QByteArray pdfPassword(const QString& path) const;
+    // The pages a PDF row reads ("1-3, 7"; empty: every page). An invalid
+    // range is refused with a message and the row keeps its range.
+    bool setPageRange(int row, const QString& text);
+    QString pageRange(int row) const;
+    // How many scanner lists have arrived (the first comes after the window
+    // is made).
+    int scannerListsBuilt() const { return m_scannerListsBuilt; }
 
     QString statusText() const;
     // Notes of the current run (a skipped page, a tool's time limit).
@@ -88,6 +101,16 @@ private:
     void setButtonsEnabled(bool enabled);
     PageCount countPagesAskingPassword(const QString& path, QByteArray& password);
     std::optional<QByteArray> askPassword(const QString& path, bool retry);
+    QTableWidgetItem* pageRangeItem(int pages, bool pdf) const;
+    void pageRangeEdited(QTableWidgetItem* item);
+    QStringList listedPageRanges() const;
+
+    // Scanning into the list (pdfform_scan.cpp)
+    QPushButton* createScanButton();
+    void buildScannerMenu(const ScannerDevices& devices);
+    void scannerClick(int index);
+    void scannerOpened(const QString& deviceName, const ScanOptions& options);
+    QString newScanFolder() const;
 
     // The run (pdfform_run.cpp)
     bool claimRun();
@@ -98,9 +121,10 @@ private:
     void showFileProgress(int row, const QString& path);
     void showPageProgress(int row, int page, int pages);
     void startReading(std::vector<PageSource> sources, QStringList labels,
-                      std::map<int, QString> taken = {});
+                      std::map<int, QString> taken = {}, std::set<int> leftOut = {});
     std::vector<PageSource> pagesToRead(std::vector<PageSource> sources,
-                                        const std::map<int, QString>& taken);
+                                        const std::map<int, QString>& taken,
+                                        const std::set<int>& leftOut);
     PipelineSettings pipelineSettings(int pages);
     void pageStarted(const QImage& picture);
     void pageDone(const PageResult& result);
@@ -113,6 +137,7 @@ private:
     BatchHost& m_host;
     QString m_batchFolder;
     QStringList m_runFiles;
+    QStringList m_runRanges; // each file's page range, as listed
     BatchSettings m_settings;
     std::unique_ptr<BackgroundJob> m_listing;
     std::unique_ptr<BatchPreparation> m_preparation;
@@ -125,16 +150,27 @@ private:
     // Pages taken from their PDF as they were; each pipeline page's place
     // in the run's queue.
     int m_pagesTaken = 0;
+    // PDF pages outside their row's range: kept in the searchable PDF as
+    // they are, neither read nor counted.
+    int m_pagesLeftOut = 0;
     std::vector<int> m_runIndex;
     bool m_running = false;
     bool m_stopRequested = false;
     int m_toolTimeLimitMs = 0;
     QStringList m_notes;
+    bool m_settingPageRange = false;
+    Scanner* m_scanner = nullptr;
+    ScannerDevices m_scanners;
+    ScannerDevice m_openingScanner;
+    QPointer<ScanDialog> m_scanDialog;
+    int m_scannerListsBuilt = 0;
 
     QWidget* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* ButtonSettings = nullptr;
+    QPushButton* ButtonScan = nullptr;
+    QMenu* PopupMenuScanners = nullptr;
     QMenu* SettingsMenu = nullptr;
     QAction* ReadPagesThatAlreadyHaveText1 = nullptr;
     QTableWidget* ListView1 = nullptr;

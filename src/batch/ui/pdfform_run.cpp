@@ -6,6 +6,7 @@
 #include "batch/core/batchpages.h"
 #include "batch/core/batchpreparation.h"
 #include "batch/core/pagefiles.h"
+#include "batch/core/pagerange.h"
 #include "batch/core/popplerpages.h"
 #include "batch/core/scannedpage.h"
 #include "batch/ui/pdfform.h"
@@ -86,7 +87,26 @@ struct Listing {
     QStringList unreadable;
     // Pages (by place in sources) whose text is taken from the PDF.
     std::map<int, QString> taken;
+    // Pages (by place in sources) outside their row's range.
+    std::set<int> leftOut;
+    // Rows whose range no longer fits their PDF (it changed since it was
+    // listed): the file and the reason.
+    std::vector<std::pair<QString, QString>> refused;
 };
+
+// The PDF pages of a row outside its range, by place in the row (0-based);
+// empty with the reason when the range no longer fits the page count.
+std::set<int> pagesOutside(const QString& range, int pages, QString* reason)
+{
+    const PageSelection selection = parsePageRange(range, pages);
+    *reason = selection.error;
+    std::set<int> outside;
+    for (int page = 0; page < pages; ++page)
+        outside.insert(page);
+    for (int page : selection.pages)
+        outside.erase(page - 1);
+    return outside;
+}
 
 // Pages that already carry text keep it, in Poppler's reading order.
 void takePagesWithText(const QString& path, const QByteArray& password, int firstIndex,
@@ -98,12 +118,15 @@ void takePagesWithText(const QString& path, const QByteArray& password, int firs
             listing.taken[firstIndex + page] = text.text(page);
 }
 
-// passwords: the password of each protected file, by path (never logged).
-Listing listWithPoppler(const QStringList& files, const QHash<QString, QByteArray>& passwords,
-                        bool readPagesWithText, const JobContext& context)
+// passwords: the password of each protected file, by path (never logged);
+// ranges: each file's page range.
+Listing listWithPoppler(const QStringList& files, const QStringList& ranges,
+                        const QHash<QString, QByteArray>& passwords, bool readPagesWithText,
+                        const JobContext& context)
 {
     Listing listing;
-    for (const QString& path : files) {
+    for (int row = 0; row < files.size(); ++row) {
+        const QString& path = files.at(row);
         if (context.cancelled())
             break;
         if (!isPdfPath(path)) {
@@ -113,10 +136,21 @@ Listing listWithPoppler(const QStringList& files, const QHash<QString, QByteArra
         }
         const QByteArray password = passwords.value(path);
         const int pages = popplerPageCount(path, password);
+        QString refused;
+        const std::set<int> outside = pagesOutside(ranges.value(row), pages, &refused);
+        if (pages > 0 && !refused.isEmpty()) {
+            listing.refused.emplace_back(path, refused);
+            continue;
+        }
+        const int first = int(listing.sources.size());
         if (pages == 0)
             listing.unreadable << path;
         else if (!readPagesWithText)
-            takePagesWithText(path, password, int(listing.sources.size()), listing);
+            takePagesWithText(path, password, first, listing);
+        for (int page : outside) {
+            listing.leftOut.insert(first + page);
+            listing.taken.erase(first + page);
+        }
         for (int page = 1; page <= pages; ++page) {
             listing.sources.push_back(PageSource::pdfPage(path, page, password));
             listing.labels << pdfPageLabel(path, page);
@@ -137,6 +171,29 @@ std::map<QString, BatchPages::ToolPage> toolPagesOf(const QStringList& files, co
             pages[pictures.at(page)] = {files.at(row - 1), page};
     }
     return pages;
+}
+
+// The pictures the tools wrote for pages outside their row's range. A row
+// whose range does not fit the pages written is left out whole, with the
+// reason.
+std::set<QString> toolPagesLeftOut(const QStringList& files, const QStringList& ranges,
+                                   const QString& folder,
+                                   std::vector<std::pair<QString, QString>>& refused)
+{
+    std::set<QString> leftOut;
+    for (int row = 1; row <= files.size(); ++row) {
+        if (!isPdfPath(files.at(row - 1)))
+            continue;
+        const QStringList pictures = listPageImages(pageImagePrefix(folder, row));
+        QString reason;
+        std::set<int> outside = pagesOutside(ranges.value(row - 1), int(pictures.size()), &reason);
+        if (!pictures.isEmpty() && !reason.isEmpty())
+            refused.emplace_back(files.at(row - 1), reason);
+        for (int page = 0; page < pictures.size(); ++page)
+            if (!reason.isEmpty() || outside.count(page))
+                leftOut.insert(pictures.at(page));
+    }
+    return leftOut;
 }
 
 } // namespace
@@ -203,6 +260,7 @@ void TFormPDF::listPages()
 {
     // The list may change while the run goes on; the run keeps its files.
     m_runFiles = listedFiles();
+    m_runRanges = listedPageRanges();
     if (!m_settings.pdf.builtIn) {
         renderWithTools(m_runFiles);
         return;
@@ -219,15 +277,17 @@ void TFormPDF::listPdfPagesWithPoppler(const QStringList& files)
     m_listing = std::make_unique<BackgroundJob>();
     const bool readPagesWithText = m_settings.readPagesWithText;
     m_listing->start<Listing>(
-        [files, passwords, readPagesWithText](const JobContext& context) {
-            return listWithPoppler(files, passwords, readPagesWithText, context);
+        [files, ranges = m_runRanges, passwords, readPagesWithText](const JobContext& context) {
+            return listWithPoppler(files, ranges, passwords, readPagesWithText, context);
         },
         [this](Listing listing) {
             m_listing.reset();
             for (const QString& path : listing.unreadable)
                 noteSkipped(nativePath(path), unreadablePdfReason());
+            for (const auto& [path, reason] : listing.refused)
+                noteSkipped(nativePath(path), reason);
             startReading(std::move(listing.sources), std::move(listing.labels),
-                         std::move(listing.taken));
+                         std::move(listing.taken), std::move(listing.leftOut));
         });
 }
 
@@ -250,9 +310,17 @@ void TFormPDF::renderWithTools(const QStringList& files)
             [this](const QStringList& queue) {
                 m_preparation.reset();
                 m_toolPages = toolPagesOf(m_runFiles, m_batchFolder);
+                std::vector<std::pair<QString, QString>> refused;
+                const std::set<QString> outside =
+                    toolPagesLeftOut(m_runFiles, m_runRanges, m_batchFolder, refused);
+                for (const auto& [path, reason] : refused)
+                    noteSkipped(nativePath(path), reason);
                 std::vector<PageSource> sources;
                 QStringList labels;
+                std::set<int> leftOut;
                 for (const QString& page : queue) {
+                    if (outside.count(page))
+                        leftOut.insert(int(sources.size()));
                     sources.push_back(PageSource::file(page));
                     labels << nativePath(page);
                 }
@@ -262,7 +330,7 @@ void TFormPDF::renderWithTools(const QStringList& files)
                         listPageImages(pageImagePrefix(m_batchFolder, row)).isEmpty())
                         noteSkipped(nativePath(path), unreadablePdfReason());
                 }
-                startReading(std::move(sources), std::move(labels));
+                startReading(std::move(sources), std::move(labels), {}, std::move(leftOut));
             });
     m_preparation->start();
 }
@@ -286,12 +354,12 @@ void TFormPDF::showPageProgress(int row, int page, int pages)
 // Nothing to read (an empty list, files that cannot be opened, STOP before
 // the first page) leaves the editor and the picture as they were.
 void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels,
-                            std::map<int, QString> taken)
+                            std::map<int, QString> taken, std::set<int> leftOut)
 {
     unsetCursor();
     if (m_notes.isEmpty())
         setStatusText(QString());
-    if (sources.empty() || m_stopRequested) {
+    if (sources.size() <= leftOut.size() || m_stopRequested) {
         ProgressBar1->hide();
         m_run = BatchRun();
         const QStringList notes = m_notes;
@@ -305,7 +373,7 @@ void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels,
     }
     m_run = BatchRun(labels);
     m_pages = std::make_shared<BatchPages>(sources, m_toolPages);
-    std::vector<PageSource> toRead = pagesToRead(std::move(sources), taken);
+    std::vector<PageSource> toRead = pagesToRead(std::move(sources), taken, leftOut);
     ProgressBar1->setRange(0, std::max<int>(1, int(toRead.size())));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
@@ -321,12 +389,16 @@ void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels,
 // Pages taken as they were get their text now; the rest go to the
 // pipeline, each remembering its place in the run's queue.
 std::vector<PageSource> TFormPDF::pagesToRead(std::vector<PageSource> sources,
-                                              const std::map<int, QString>& taken)
+                                              const std::map<int, QString>& taken,
+                                              const std::set<int>& leftOut)
 {
     m_pagesTaken = 0;
+    m_pagesLeftOut = int(leftOut.size());
     m_runIndex.clear();
     std::vector<PageSource> toRead;
     for (int index = 0; index < int(sources.size()); ++index) {
+        if (leftOut.count(index))
+            continue;
         const auto text = taken.find(index);
         if (text == taken.end()) {
             toRead.push_back(std::move(sources[size_t(index)]));
@@ -417,7 +489,7 @@ void TFormPDF::finishRun(bool stopped)
 {
     BatchOutcome outcome;
     outcome.text = m_run.joinedText();
-    outcome.pagesQueued = m_run.size();
+    outcome.pagesQueued = m_run.size() - m_pagesLeftOut;
     outcome.pagesRead = m_pagesRead;
     outcome.pagesTaken = m_pagesTaken;
     outcome.notes = m_notes;

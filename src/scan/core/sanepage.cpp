@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/sanepage.h"
+#include "scan/core/sanepage.h"
 
-#include "image/core/scan/saneoptions.h"
-#include "image/core/scan/scanframe.h"
+#include "scan/core/saneoptions.h"
+#include "scan/core/scanframe.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -64,10 +64,11 @@ public:
 
     ScanResult read()
     {
-        for (;;) {
+        for (bool firstFrame = true;; firstFrame = false) {
             if (m_cancel())
                 return cancelled();
             const SANE_Status status = sane_start(m_handle);
+            m_feederEmpty = firstFrame && status == SANE_STATUS_NO_DOCS;
             if (status != SANE_STATUS_GOOD)
                 return ended(status);
             if (ScanResult r; !readFrame(&r))
@@ -81,6 +82,9 @@ public:
             return failed(error);
         return {ScanResult::Outcome::Picture, picture, QString()};
     }
+
+    // The device had no page to start (its feeder is empty).
+    bool feederEmpty() const { return m_feederEmpty; }
 
 private:
     ScanResult cancelled() const { return {ScanResult::Outcome::Cancelled, QImage(), QString()}; }
@@ -150,7 +154,27 @@ private:
     const std::function<void(int)>& m_progress;
     PageAssembler m_page;
     int m_lastPercent = -2;
+    bool m_feederEmpty = false;
 };
+
+ScanResult readEachPage(SANE_Handle handle, int maxPages, const std::function<bool()>& cancel,
+                        const std::function<void(int)>& progress, const PageKeeper& keep)
+{
+    int kept = 0;
+    for (; kept < maxPages; ++kept) {
+        PageReader reader(handle, cancel, progress);
+        ScanResult page = reader.read();
+        if (kept > 0 && reader.feederEmpty())
+            break;
+        page.pages = kept;
+        if (page.outcome != ScanResult::Outcome::Picture)
+            return page;
+        QString reason;
+        if (!keep(page.picture, &reason))
+            return {ScanResult::Outcome::Failed, QImage(), reason, kept};
+    }
+    return {ScanResult::Outcome::Picture, QImage(), QString(), kept};
+}
 
 } // namespace
 
@@ -160,6 +184,16 @@ ScanResult readFirstPage(SANE_Handle handle, const std::function<bool()>& cancel
     ScanResult result = PageReader(handle, cancel, progress).read();
     // Ends the acquisition in every case: after the first page this drops
     // the rest of a feeder's pages, after an error it resets the device.
+    sane_cancel(handle);
+    return result;
+}
+
+ScanResult readPages(SANE_Handle handle, int maxPages, const std::function<bool()>& cancel,
+                     const std::function<void(int)>& progress, const PageKeeper& keep)
+{
+    ScanResult result = readEachPage(handle, maxPages, cancel, progress, keep);
+    // After the last page this tells a feeder that the batch is over;
+    // after an error or a cancel it resets the device.
     sane_cancel(handle);
     return result;
 }

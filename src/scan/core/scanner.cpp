@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/scanner.h"
+#include "scan/core/scanner.h"
 
-#include "image/core/scan/sanelibrary.h"
-#include "image/core/scan/scannerworker.h"
+#include "scan/core/sanelibrary.h"
+#include "scan/core/scannerworker.h"
 
 #include <limits>
 
@@ -32,6 +32,7 @@ Scanner::Scanner(QObject* parent)
     connect(m_worker, &ScannerWorker::deviceFailed, this, &Scanner::deviceFailed);
     connect(m_worker, &ScannerWorker::optionsChanged, this, &Scanner::optionsChanged);
     connect(m_worker, &ScannerWorker::scanProgress, this, &Scanner::scanProgress);
+    connect(m_worker, &ScannerWorker::pageScanned, this, &Scanner::pageScanned);
     connect(m_worker, &ScannerWorker::scanFinished, this, &Scanner::scanFinished);
 }
 
@@ -76,6 +77,13 @@ void Scanner::startScan()
     // never a later one.
     QMetaObject::invokeMethod(m_worker,
                               [w = m_worker, serial = ++m_scanSerial] { w->scan(serial); });
+}
+
+void Scanner::startScanOfAllPages(const QString& folder)
+{
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, serial = ++m_scanSerial, folder] {
+        w->scanAllPages(serial, folder);
+    });
 }
 
 void Scanner::cancelScan()

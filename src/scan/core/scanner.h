@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "image/core/scan/scanoption.h"
-#include "image/core/scan/scanresult.h"
+#include "scan/core/scanoption.h"
+#include "scan/core/scanresult.h"
 
 #include <QObject>
 #include <memory>
@@ -37,6 +37,11 @@ public:
     // Scans the first page of the open device: scanProgress, then
     // scanFinished.
     void startScan();
+    // Scans every page the open device's document feeder holds (one page
+    // from any other source), each written to folder as page-0001.png, ...
+    // and told by pageScanned as it is written; then scanFinished, whose
+    // pages counts the pages written however the scan ended.
+    void startScanOfAllPages(const QString& folder);
     // Ends a running scan as soon as the device allows (scanFinished with
     // Cancelled). Harmless when nothing is scanning.
     void cancelScan();
@@ -48,6 +53,8 @@ signals:
     // reason is empty when the device took the value.
     void optionsChanged(const scrivo::ScanOptions& options, const QString& reason);
     void scanProgress(int percent);
+    // A page of a scan of all pages is in its file.
+    void pageScanned(const QString& path);
     void scanFinished(const scrivo::ScanResult& result);
 
 private:

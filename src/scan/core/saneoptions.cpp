@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/saneoptions.h"
+#include "scan/core/saneoptions.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/scannerworker.h"
+#include "scan/core/scannerworker.h"
 
-#include "image/core/scan/sanelibrary.h"
-#include "image/core/scan/saneoptions.h"
-#include "image/core/scan/sanepage.h"
+#include "scan/core/sanelibrary.h"
+#include "scan/core/saneoptions.h"
+#include "scan/core/sanepage.h"
+#include "scan/core/scannedpagefile.h"
+
+#include <limits>
 
 namespace scrivo
 {
@@ -77,6 +80,31 @@ void ScannerWorker::scan(quint64 serial)
     const auto progress = [this](int percent) { emit scanProgress(percent); };
     const auto cancelled = [this, serial] { return serial <= m_cancelledUpTo; };
     emit scanFinished(sane::readFirstPage(m_handle, cancelled, progress));
+}
+
+// Each page goes to its file before the next is read, so memory holds one
+// page however many the feeder has.
+void ScannerWorker::scanAllPages(quint64 serial, const QString& folder)
+{
+    if (!deviceOpen()) {
+        emit scanFinished({ScanResult::Outcome::Failed, QImage(), deviceClosedReason()});
+        return;
+    }
+    const ScanOptions options = sane::readOptions(m_handle);
+    const ScanOption* source = findOption(options, QStringLiteral("source"));
+    const bool feeder = source && isFeederSource(source->value.toString());
+    const int maxPages = feeder ? std::numeric_limits<int>::max() : 1;
+    int number = 0;
+    const auto keep = [this, &folder, &number](const QImage& page, QString* reason) {
+        const QString path = scannedPagePath(folder, ++number);
+        if (!saveScannedPage(page, path, reason))
+            return false;
+        emit pageScanned(path);
+        return true;
+    };
+    const auto progress = [this](int percent) { emit scanProgress(percent); };
+    const auto cancelled = [this, serial] { return serial <= m_cancelledUpTo; };
+    emit scanFinished(sane::readPages(m_handle, maxPages, cancelled, progress, keep));
 }
 
 } // namespace scrivo

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "image/core/scan/scanoption.h"
-#include "image/core/scan/scanresult.h"
+#include "scan/core/scanoption.h"
+#include "scan/core/scanresult.h"
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 
 class QFormLayout;
 class QLabel;
@@ -31,6 +32,10 @@ public:
     ScanDialog(Scanner& scanner, const QString& title, const ScanOptions& options,
                QWidget* parent = nullptr);
 
+    // Scan then reads every page of a document feeder (one page from any
+    // other source) into a new folder that newFolder names each time.
+    void readAllPages(std::function<QString()> newFolder) { m_newFolder = std::move(newFolder); }
+
     const ScanOptions& options() const { return m_options; }
     bool scanning() const { return m_scanning; }
 
@@ -39,6 +44,9 @@ signals:
     void scanStarted(const scrivo::RememberedValues& values);
     // The first page arrived; the dialog closes after this.
     void pictureScanned(const QImage& picture);
+    // Reading all pages: one page is in its file. The dialog closes when
+    // the feeder is empty.
+    void pageScanned(const QString& path);
     // The device reported an error (translated text for the user).
     void scanFailed(const QString& message);
 
@@ -54,12 +62,16 @@ private:
     void cancelClicked();
     void scanProgress(int percent);
     void scanFinished(const ScanResult& result);
+    void pageArrived(const QString& path);
+    QString failureMessage(const ScanResult& result) const;
     void setScanning(bool scanning);
 
     Scanner& m_scanner;
     ScanOptions m_options;
     QHash<QString, QWidget*> m_editors;
     bool m_scanning = false;
+    std::function<QString()> m_newFolder;
+    int m_pagesScanned = 0;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_status = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/sanetestdevices.h"
+#include "scan/sanetestdevices.h"
 
 #include "support/test_support.h"
 

@@ -69,6 +69,10 @@ using RememberedValues = QList<QPair<QString, QString>>;
 // them: resolution, colour mode, source, then the scan area.
 const QStringList& commonOptionNames();
 bool isScanAreaOption(const QString& name);
+// Whether the device's "source" value names a document feeder ("Automatic
+// Document Feeder", "ADF Duplex", ...): a source that holds a stack of
+// pages. A flatbed would scan the same sheet again and again.
+bool isFeederSource(const QString& source);
 const ScanOption* findOption(const ScanOptions& options, const QString& name);
 
 // The values worth remembering for a device: every editable option.

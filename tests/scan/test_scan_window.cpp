@@ -2,14 +2,16 @@
 // Scanning from the main window: the Scan button's menu, the device's
 // dialog and the scanned page, with SANE's test backend as the scanners.
 #include "../app/windowfixture.h"
-#include "image/core/scan/scanner.h"
-#include "image/sanetestdevices.h"
-#include "image/ui/scandialog.h"
+#include "batch/ui/pdfform.h"
+#include "scan/core/scanner.h"
+#include "scan/sanetestdevices.h"
+#include "scan/ui/scandialog.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -17,6 +19,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -58,6 +61,20 @@ protected:
         const bool shown = QTest::qWaitFor(
             [&] {
                 dialog = window->findChild<ScanDialog*>(u"ScanDialog"_s);
+                return dialog && dialog->isVisible();
+            },
+            kWaitMs);
+        return shown ? dialog : nullptr;
+    }
+
+    // Picks the batch window's scanner and waits for its dialog.
+    static ScanDialog* openBatchScanner(TFormPDF* form)
+    {
+        form->findChild<QMenu*>(u"PopupMenuScanners"_s)->actions().at(0)->trigger();
+        ScanDialog* dialog = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = form->findChild<ScanDialog*>(u"ScanDialog"_s);
                 return dialog && dialog->isVisible();
             },
             kWaitMs);
@@ -243,6 +260,59 @@ TEST_F(ScanWindowTest, DeviceErrorIsReportedInTheStatusBar)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogClosed(); }, kWaitMs));
     EXPECT_TRUE(view()->hasPicture());
     EXPECT_EQ(window->statusText(), QString());
+}
+
+// The batch window's scanner dialog: one press of Scan reads the whole
+// feeder, each page a row of the list with its lossless file; the values
+// chosen are remembered for the main window's Scan as well.
+TEST_F(ScanWindowTest, BatchScanReadsEveryPageOfTheFeederIntoTheList)
+{
+    createWindowWith(1, {u"test-picture \"Grid\""_s});
+    TFormPDF* form = window->openBatchWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->scannerListsBuilt() > 0; }, kWaitMs));
+    auto* scan = form->findChild<QPushButton*>(u"ButtonScan"_s);
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(scan->isEnabled());
+    ScanDialog* dialog = openBatchScanner(form);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, u"source"_s, u"Automatic Document Feeder"_s);
+    button(dialog, u"ButtonDialogScan"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->findChild<ScanDialog*>(); }, kWaitMs));
+
+    auto* list = form->findChild<QTableWidget*>(u"ListView1"_s);
+    ASSERT_EQ(list->rowCount(), 10);
+    const QString scans = dataFolder() + u"scans/"_s;
+    for (int row = 0; row < 10; ++row) {
+        const QString path = list->item(row, 0)->text();
+        EXPECT_TRUE(path.startsWith(scans)) << path.toStdString();
+        EXPECT_TRUE(path.endsWith(u"/page-%1.png"_s.arg(row + 1, 4, 10, QLatin1Char('0'))));
+        EXPECT_EQ(QImage(path).size(), QSize(100, 200));
+        EXPECT_EQ(list->item(row, 1)->text(), u"1"_s);
+    }
+    EXPECT_TRUE(form->findChild<QPushButton*>(u"Button2"_s)->isEnabled());
+    EXPECT_FALSE(view()->hasPicture()) << "the main window's picture is not touched";
+
+    ScanDialog* mainDialog = openScanner(0);
+    ASSERT_NE(mainDialog, nullptr);
+    EXPECT_EQ(findOption(mainDialog->options(), u"source"_s)->value.toString(),
+              u"Automatic Document Feeder"_s);
+}
+
+// A jam says why in the batch window's dialog and adds no row.
+TEST_F(ScanWindowTest, BatchScanThatJamsSaysWhy)
+{
+    createWindowWith(1, {u"read-status-code \"SANE_STATUS_JAMMED\""_s});
+    TFormPDF* form = window->openBatchWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->scannerListsBuilt() > 0; }, kWaitMs));
+    ScanDialog* dialog = openBatchScanner(form);
+    ASSERT_NE(dialog, nullptr);
+    button(dialog, u"ButtonDialogScan"_s)->click();
+    auto* status = dialog->findChild<QLabel*>(u"LabelScanStatus"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(status->text(), u"Scanning failed: Document feeder jammed"_s);
+    EXPECT_EQ(form->statusText(), u"Scanning failed: Document feeder jammed"_s);
+    EXPECT_EQ(form->findChild<QTableWidget*>(u"ListView1"_s)->rowCount(), 0);
+    EXPECT_FALSE(form->findChild<QPushButton*>(u"Button2"_s)->isEnabled());
 }
 
 } // namespace

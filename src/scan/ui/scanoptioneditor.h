@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "image/core/scan/scanoption.h"
+#include "scan/core/scanoption.h"
 
 #include <functional>
 

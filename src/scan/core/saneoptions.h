@@ -4,7 +4,7 @@
 // Option descriptors and values of an open SANE device. Called on the SANE
 // thread only (see SaneLibrary).
 
-#include "image/core/scan/scanoption.h"
+#include "scan/core/scanoption.h"
 
 #include <sane/sane.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/ui/scanoptioneditor.h"
+#include "scan/ui/scanoptioneditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

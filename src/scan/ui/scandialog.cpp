@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/ui/scandialog.h"
+#include "scan/ui/scandialog.h"
 
 #include "common/core/translation.h"
-#include "image/core/scan/scanner.h"
-#include "image/ui/scanoptioneditor.h"
+#include "scan/core/scanner.h"
+#include "scan/ui/scanoptioneditor.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -77,6 +77,7 @@ ScanDialog::ScanDialog(Scanner& scanner, const QString& title, const ScanOptions
     connect(&m_scanner, &Scanner::optionsChanged, this, &ScanDialog::optionsChanged);
     connect(&m_scanner, &Scanner::scanProgress, this, &ScanDialog::scanProgress);
     connect(&m_scanner, &Scanner::scanFinished, this, &ScanDialog::scanFinished);
+    connect(&m_scanner, &Scanner::pageScanned, this, &ScanDialog::pageArrived);
 
     buildForm();
     resize(560, 600);
@@ -155,7 +156,21 @@ void ScanDialog::scanClicked()
     emit scanStarted(rememberedValues(m_options));
     m_status->clear();
     setScanning(true);
-    m_scanner.startScan();
+    m_pagesScanned = 0;
+    if (m_newFolder)
+        m_scanner.startScanOfAllPages(m_newFolder());
+    else
+        m_scanner.startScan();
+}
+
+void ScanDialog::pageArrived(const QString& path)
+{
+    if (!m_scanning)
+        return;
+    ++m_pagesScanned;
+    m_status->setText(FormatText(TranslateText(QStringLiteral("Pages scanned: %s")),
+                                 {QString::number(m_pagesScanned)}));
+    emit pageScanned(path);
 }
 
 void ScanDialog::cancelClicked()
@@ -189,12 +204,12 @@ void ScanDialog::scanFinished(const ScanResult& result)
     setScanning(false);
     switch (result.outcome) {
     case ScanResult::Outcome::Picture:
-        emit pictureScanned(result.picture);
+        if (!m_newFolder)
+            emit pictureScanned(result.picture);
         accept();
         break;
     case ScanResult::Outcome::Failed: {
-        const QString message = FormatText(TranslateText(QStringLiteral("Scanning failed: %s")),
-                                           {TranslateText(result.reason)});
+        const QString message = failureMessage(result);
         m_status->setText(message);
         emit scanFailed(message);
         break;
@@ -202,6 +217,18 @@ void ScanDialog::scanFinished(const ScanResult& result)
     case ScanResult::Outcome::Cancelled:
         break;
     }
+}
+
+// The pages that arrived before a jam stay where they went.
+QString ScanDialog::failureMessage(const ScanResult& result) const
+{
+    QString message = FormatText(TranslateText(QStringLiteral("Scanning failed: %s")),
+                                 {TranslateText(result.reason)});
+    if (m_newFolder && result.pages > 0)
+        message += u' ' + FormatText(TranslateText(QStringLiteral(
+                                         "Pages scanned before the failure are kept: %s.")),
+                                     {QString::number(result.pages)});
+    return message;
 }
 
 void ScanDialog::setScanning(bool scanning)

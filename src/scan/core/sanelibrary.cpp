@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/sanelibrary.h"
+#include "scan/core/sanelibrary.h"
 
 #include <QMutex>
 #include <QObject>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Frame assembly on hand-made frames: formats a device may announce and the
 // ways its data may fail to match them.
-#include "image/core/scan/scanframe.h"
+#include "scan/core/scanframe.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // The SANE side of a Scanner: lives on the SANE thread; its slots run there
 // one after the other.
 
-#include "image/core/scan/scanoption.h"
-#include "image/core/scan/scanresult.h"
+#include "scan/core/scanoption.h"
+#include "scan/core/scanresult.h"
 
 #include <QObject>
 #include <atomic>
@@ -31,6 +31,7 @@ public:
     void setOption(const scrivo::ScanOption& option, const QVariant& value);
     void closeDevice();
     void scan(quint64 serial);
+    void scanAllPages(quint64 serial, const QString& folder);
 
 signals:
     void devicesListed(bool available, const scrivo::ScannerDevices& devices);
@@ -38,6 +39,7 @@ signals:
     void deviceFailed(const QString& deviceName, const QString& reason);
     void optionsChanged(const scrivo::ScanOptions& options, const QString& reason);
     void scanProgress(int percent);
+    void pageScanned(const QString& path);
     void scanFinished(const scrivo::ScanResult& result);
 
 private:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/scanoption.h"
+#include "scan/core/scanoption.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -46,6 +46,15 @@ const QStringList& commonOptionNames()
 bool isScanAreaOption(const QString& name)
 {
     return name == u"tl-x" || name == u"tl-y" || name == u"br-x" || name == u"br-y";
+}
+
+bool isFeederSource(const QString& source)
+{
+    static const QStringList feederWords = {QStringLiteral("feeder"), QStringLiteral("adf"),
+                                            QStringLiteral("duplex")};
+    const QStringList words = source.toLower().split(u' ', Qt::SkipEmptyParts);
+    return std::any_of(words.cbegin(), words.cend(),
+                       [](const QString& word) { return feederWords.contains(word); });
 }
 
 const ScanOption* findOption(const ScanOptions& options, const QString& name)

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scanner core against SANE's test backend: real libsane, real frames.
-#include "image/core/scan/scanner.h"
-#include "image/sanetestdevices.h"
+#include "scan/core/scanner.h"
+#include "scan/sanetestdevices.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace scrivo
@@ -181,6 +185,137 @@ TEST(Scanner, EachScanTakesOnePageFromTheFeeder)
     const ScanResult empty = scan(scanner);
     EXPECT_EQ(empty.outcome, ScanResult::Outcome::Failed);
     EXPECT_EQ(empty.reason, QStringLiteral("Document feeder out of documents"));
+}
+
+// A scan of every page: the pages that reached their files, and the end.
+struct AllPages {
+    QStringList files;
+    ScanResult result{ScanResult::Outcome::Failed, {}, QStringLiteral("timeout")};
+};
+
+AllPages scanAllPages(Scanner& scanner, const QString& folder,
+                      const std::function<void(int)>& onPage = {})
+{
+    AllPages pages;
+    QObject receiver;
+    QObject::connect(&scanner, &Scanner::pageScanned, &receiver, [&](const QString& path) {
+        pages.files << path;
+        if (onPage)
+            onPage(int(pages.files.size()));
+    });
+    QSignalSpy finished(&scanner, &Scanner::scanFinished);
+    scanner.startScanOfAllPages(folder);
+    if (const QList<QVariant> args = next(finished); !args.isEmpty())
+        pages.result = args[0].value<ScanResult>();
+    return pages;
+}
+
+// One press reads the whole feeder, each page a lossless file of its own,
+// and ends when the feeder is empty; the next press finds it empty.
+TEST(Scanner, ScanOfAllPagesReadsTheFeederUntilItIsEmpty)
+{
+    configureSaneTestDevices(1, {u"test-picture \"Grid\""_s});
+    Scanner scanner;
+    listDevices(scanner, true);
+    openDevice(scanner, {{u"source"_s, u"Automatic Document Feeder"_s}});
+    QTemporaryDir folder;
+    const QString pages = folder.filePath(u"feed"_s);
+    const AllPages feed = scanAllPages(scanner, pages);
+    EXPECT_EQ(feed.result.outcome, ScanResult::Outcome::Picture)
+        << feed.result.reason.toStdString();
+    EXPECT_EQ(feed.result.pages, 10);
+    ASSERT_EQ(feed.files.size(), 10);
+    for (int page = 1; page <= 10; ++page) {
+        const QString expected = QDir(pages).filePath(u"page-%1.png"_s.arg(page, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(feed.files.at(page - 1), expected);
+        const QImage picture(expected);
+        EXPECT_EQ(picture.size(), QSize(100, 200)) << page;
+        EXPECT_EQ(picture.format(), QImage::Format_Grayscale8) << "grey pages stay grey";
+    }
+    // Lossless: the file holds the very pixels a one-page scan gives.
+    openDevice(scanner, {{u"source"_s, u"Flatbed"_s}});
+    EXPECT_EQ(scan(scanner).picture,
+              QImage(feed.files.first()).convertToFormat(QImage::Format_RGB32));
+
+    openDevice(scanner, {{u"source"_s, u"Automatic Document Feeder"_s}});
+    const AllPages empty = scanAllPages(scanner, folder.filePath(u"again"_s));
+    if (empty.result.outcome == ScanResult::Outcome::Failed) {
+        EXPECT_EQ(empty.result.reason, u"Document feeder out of documents"_s);
+        EXPECT_EQ(empty.result.pages, 0);
+    } else {
+        // The device refilled its feeder on opening again.
+        EXPECT_EQ(empty.result.pages, 10);
+    }
+}
+
+// A flatbed holds one sheet: scanning "all pages" reads it once.
+TEST(Scanner, ScanOfAllPagesFromAFlatbedReadsOnePage)
+{
+    configureSaneTestDevices(1);
+    Scanner scanner;
+    listDevices(scanner, true);
+    openDevice(scanner, {{u"source"_s, u"Flatbed"_s}});
+    QTemporaryDir folder;
+    const AllPages flatbed = scanAllPages(scanner, folder.path());
+    EXPECT_EQ(flatbed.result.outcome, ScanResult::Outcome::Picture);
+    EXPECT_EQ(flatbed.result.pages, 1);
+    EXPECT_EQ(flatbed.files.size(), 1);
+}
+
+// A page that cannot be kept ends the feed with the reason; the pages
+// before it stay in their files and are counted.
+TEST(Scanner, PageThatCannotBeWrittenEndsTheFeedKeepingThePagesBefore)
+{
+    configureSaneTestDevices(1);
+    Scanner scanner;
+    listDevices(scanner, true);
+    openDevice(scanner, {{u"source"_s, u"Automatic Document Feeder"_s}});
+    QTemporaryDir folder;
+    // Page 4's name is taken by a folder.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(u"page-0004.png/inside"_s));
+    const AllPages feed = scanAllPages(scanner, folder.path());
+    EXPECT_EQ(feed.result.outcome, ScanResult::Outcome::Failed);
+    EXPECT_EQ(feed.result.pages, 3);
+    EXPECT_FALSE(feed.result.reason.isEmpty());
+    ASSERT_EQ(feed.files.size(), 3);
+    for (const QString& file : feed.files)
+        EXPECT_EQ(QImage(file).size(), QSize(100, 200));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3) << "no half-written page";
+
+    // The device is reset: it scans again.
+    EXPECT_EQ(scan(scanner).outcome, ScanResult::Outcome::Picture);
+}
+
+// Cancel during a feed: the pages that arrived stay.
+TEST(Scanner, CancelDuringAFeedKeepsThePagesThatArrived)
+{
+    configureSaneTestDevices(1);
+    Scanner scanner;
+    listDevices(scanner, true);
+    openDevice(scanner, {{u"source"_s, u"Automatic Document Feeder"_s},
+                         {u"read-limit"_s, u"1"_s},
+                         {u"read-limit-size"_s, u"1000"_s},
+                         {u"read-delay"_s, u"1"_s},
+                         {u"read-delay-duration"_s, u"20000"_s}});
+    QTemporaryDir folder;
+    const AllPages feed = scanAllPages(scanner, folder.path(), [&scanner](int page) {
+        if (page == 2)
+            scanner.cancelScan();
+    });
+    EXPECT_EQ(feed.result.outcome, ScanResult::Outcome::Cancelled);
+    EXPECT_GE(feed.result.pages, 2);
+    EXPECT_LT(feed.result.pages, 10);
+    EXPECT_EQ(feed.files.size(), feed.result.pages);
+}
+
+TEST(ScanSources, FeedersAreToldByTheirNames)
+{
+    for (const QString& feeder :
+         {u"Automatic Document Feeder"_s, u"ADF"_s, u"ADF Duplex"_s, u"ADF Front"_s, u"Duplex"_s})
+        EXPECT_TRUE(isFeederSource(feeder)) << feeder.toStdString();
+    for (const QString& other :
+         {u"Flatbed"_s, u"Transparency Adapter"_s, u"Document Table"_s, u"Headfeeder"_s, QString()})
+        EXPECT_FALSE(isFeederSource(other)) << other.toStdString();
 }
 
 TEST(Scanner, CancelEndsARunningScanAndTheDeviceScansAgain)

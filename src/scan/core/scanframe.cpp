@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image/core/scan/scanframe.h"
+#include "scan/core/scanframe.h"
 
 #include "image/core/rgbimage.h"
 
