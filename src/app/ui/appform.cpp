@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/appform.h"
-#include "batch/ui/pdfform.h"
 
 #include "app/core/settingkeys.h"
+#include "app/core/singlerun.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/themeicons.h"
+#include "batch/ui/pdfform.h"
 #include "common/core/qttranslation.h"
 #include "common/core/translation.h"
 #include "common/core/updatecheck.h"
@@ -101,7 +102,9 @@ TAppForm::~TAppForm()
     // A preparation under way is left to end on its own.
     m_preparer.reset();
     m_searchablePdf.reset();
-    releaseEngine();
+    // A run under way is stopped and awaited; its end report must not reach
+    // a window that is going away.
+    m_singleRun.reset();
     m_engineInputImage = QImage();
 }
 
@@ -441,10 +444,9 @@ void TAppForm::Clear1Click()
     SaveasPDF2->setEnabled(false);
     SaveasDOC2->setEnabled(false);
     dropSearchablePdf();
-    // The engine holds the last page's picture and results; an idle one
-    // goes with them.
-    if (m_engine && !m_engine->Busy()) {
-        releaseEngine();
+    // The last run's pipeline holds its page; an ended one goes with it.
+    if (!m_runFlags.OcrRunning) {
+        m_singleRun.reset();
         m_engineInputImage = QImage();
     }
     refreshLayoutItems();
