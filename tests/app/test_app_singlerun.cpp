@@ -148,8 +148,9 @@ TEST_F(WindowTest, SearchablePdfKeepsTheBytesOfAnUntouchedJpeg)
     for (const Case& c : {Case{"untouched", false, false, true}, Case{"turned", true, false, false},
                           Case{"region", false, true, false}}) {
         SCOPED_TRACE(c.name);
-        const QString jpeg = renderPicture(file(QStringLiteral("%1.jpg").arg(c.name)), {1200, 400},
-                                           {{QStringLiteral("KEPT AS IT IS"), {60, 120}, 80}});
+        const QString jpeg =
+            renderPicture(file(QStringLiteral("%1.jpg").arg(QLatin1String(c.name))), {1200, 400},
+                          {{QStringLiteral("KEPT AS IT IS"), {60, 120}, 80}});
         window->openPicture(jpeg);
         if (c.turned) {
             window->RotateUpsideDown1Click();
@@ -163,9 +164,9 @@ TEST_F(WindowTest, SearchablePdfKeepsTheBytesOfAnUntouchedJpeg)
         }
         runRecognition();
         window->hideSelection();
-        const QString pdf = file(QStringLiteral("%1.pdf").arg(c.name));
+        const QString pdf = file(QStringLiteral("%1.pdf").arg(QLatin1String(c.name)));
         saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF1")), pdf);
-        const QByteArray stored = storedJpeg(pdf, file(c.name));
+        const QByteArray stored = storedJpeg(pdf, file(QLatin1String(c.name)));
         if (c.keepsBytes)
             EXPECT_EQ(stored, test::readFileBytes(jpeg));
         else
