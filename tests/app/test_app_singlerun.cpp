@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace scrivo;
@@ -50,7 +51,7 @@ QString renderTurnedPage(const QString& path, double degrees)
     return path;
 }
 
-// How many of the lines' words the text holds, in order of the lines.
+// How many of the lines' words the text holds.
 int wordsFound(const QString& text)
 {
     const QString simple = text.simplified();
@@ -59,6 +60,14 @@ int wordsFound(const QString& text)
         for (const QString& word : line.split(u' '))
             found += simple.contains(word) ? 1 : 0;
     return found;
+}
+
+// The text without blanks: Poppler splits a tilted line's words where it
+// likes, and spaces narrow gaps as it likes.
+QString withoutBlanks(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
 }
 
 int wordCount()
@@ -176,7 +185,7 @@ TEST_F(WindowTest, SearchablePdfKeepsTheBytesOfAnUntouchedJpeg)
         QStringList words;
         for (const PdfTextLine& line : pages.first())
             words += line.text;
-        EXPECT_EQ(words.join(u' '), QStringLiteral("KEPT AS IT IS"));
+        EXPECT_EQ(withoutBlanks(words.join(u' ')), QStringLiteral("KEPTASITIS"));
     }
 }
 
@@ -206,6 +215,9 @@ TEST_F(WindowTest, CleanUpStraightensTheSingleRunsPage)
 
     const QString pdf = file(QStringLiteral("askew.pdf"));
     saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF1")), pdf);
-    const QString hidden = runPdfTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    EXPECT_EQ(wordsFound(hidden), wordCount()) << hidden.toStdString();
+    // In the order the layer holds them, the hidden words are the lines.
+    const QString hidden = runPdfTool(QStringLiteral("pdftotext"),
+                                      {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(withoutBlanks(hidden), withoutBlanks(kLines.join(QString())))
+        << hidden.toStdString();
 }
