@@ -13,6 +13,7 @@
 // next picture does. A second benchmark times the start of the application
 // to the first shown window, and how long closing it takes.
 
+#include "app/core/settingkeys.h"
 #include "app/core/startup.h"
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
@@ -168,12 +169,15 @@ double engineRecognitionSeconds(const QString& handOff, QString& text)
     return seconds;
 }
 
-void BM_ClickToText(benchmark::State& state, QImage (*picture)())
+void BM_ClickToText(benchmark::State& state, QImage (*picture)(), bool cleanUp)
 {
     AppFolder folder;
     const QString path = folder.file(QStringLiteral("picture.png"));
     picture().save(path);
     auto window = folder.openWindow();
+    // Off: the road alone; on (the default): with the clean-up's own work,
+    // which scales small print up before the engine reads it.
+    window->context().setSettingsValue(settings::kCleanUpPages, settings::onOff(cleanUp));
     window->openPicture(path);
     double clickSeconds = 0;
     double engineSeconds = 0;
@@ -231,11 +235,19 @@ void BM_FirstShownWindow(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_ClickToText, snippet_640x480, &snippet)
+BENCHMARK_CAPTURE(BM_ClickToText, snippet_640x480, &snippet, true)
     ->Iterations(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClickToText, a4_150dpi, &a4At150Dpi)
+BENCHMARK_CAPTURE(BM_ClickToText, snippet_640x480_no_cleanup, &snippet, false)
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClickToText, a4_150dpi, &a4At150Dpi, true)
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClickToText, a4_150dpi_no_cleanup, &a4At150Dpi, false)
     ->Iterations(4)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -224,5 +224,28 @@ TEST_F(PreparerTest, PicturesAreHandedOverAtTheirOwnDepth)
     }
 }
 
+// A batch takes the spare only when it is ready for its recipe and started;
+// the preparer has none left after it.
+TEST_F(PreparerTest, ASpareIsTakenOnlyForItsRecipe)
+{
+    EnginePreparer preparer;
+    EXPECT_EQ(preparer.takeSpare(recipe(QStringLiteral("English"))), nullptr);
+    preparer.prepare(recipe(QStringLiteral("English")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preparer.hasSpareFor(recipe(QStringLiteral("English"))); }, 120000));
+    EXPECT_EQ(preparer.takeSpare(recipe(QStringLiteral("German"))), nullptr);
+    std::unique_ptr<TTesseractOCR4> spare = preparer.takeSpare(recipe(QStringLiteral("English")));
+    ASSERT_NE(spare, nullptr);
+    EXPECT_FALSE(preparer.hasSpareFor(recipe(QStringLiteral("English"))));
+    EXPECT_EQ(readOnThread(*spare, picture(kSentence)), kSentence);
+
+    // A spare that did not start is no engine to read with.
+    ASSERT_TRUE(test::writeFileBytes(tessdata() + QStringLiteral("Broken.traineddata"), "junk"));
+    preparer.prepare(recipe(QStringLiteral("Broken")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preparer.hasSpareFor(recipe(QStringLiteral("Broken"))); }, 120000));
+    EXPECT_EQ(preparer.takeSpare(recipe(QStringLiteral("Broken"))), nullptr);
+}
+
 } // namespace
 } // namespace scrivo

@@ -6,11 +6,12 @@
 #include "ocrtestdata.h"
 
 #include <QFile>
-#include <atomic>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -319,6 +320,42 @@ TEST_F(PagePipelineTest, ReleasingThePipelineCancelsAndWaitsForEveryEngine)
     QTest::qWait(100);
     EXPECT_TRUE(record.read.isEmpty());
     EXPECT_EQ(record.finished, 0);
+}
+
+// A ready engine handed in reads the first page on a worker, where it is
+// freed; the workers make no engine of their own for it. One handed to a
+// pipeline that never starts is freed all the same (AddressSanitizer).
+TEST_F(PagePipelineTest, AGivenEngineReadsOnTheFirstWorker)
+{
+    addPage({QStringLiteral("Given engine")});
+    auto given = std::make_unique<TTesseractOCR4>();
+    ASSERT_TRUE(given->Initialize(test::shippedTessdata() + u'/', QStringLiteral("English"),
+                                  TOcrEngineMode::oemLSTMOnly));
+    const TTesseractOCR4* expected = given.get();
+    PipelineSettings settings = english(1);
+    std::mutex mutex;
+    const TTesseractOCR4* used = nullptr;
+    bool onWorker = false;
+    settings.afterRecognition = [&](TTesseractOCR4& engine, const QImage&, int, int) {
+        std::lock_guard lock(mutex);
+        used = &engine;
+        onWorker = QThread::currentThread() != qApp->thread();
+    };
+    auto pages = pipeline(settings);
+    Record record(*pages);
+    pages->giveEngine(std::move(given));
+    pages->start();
+    ASSERT_TRUE(record.waitForFinish());
+    EXPECT_EQ(record.texts, QStringList{QStringLiteral("Given engine")});
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(used, expected);
+    EXPECT_TRUE(onWorker);
+
+    auto unused = std::make_unique<TTesseractOCR4>();
+    auto idle = pipeline(english(1));
+    idle->giveEngine(std::move(unused));
+    idle.reset();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/ui/appform.h"
 
 #include "app/core/settingkeys.h"
+#include "app/core/singlerun.h"
 #include "app/ui/imageworkspace.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
@@ -100,7 +101,9 @@ TAppForm::~TAppForm()
     // A preparation under way is left to end on its own.
     m_preparer.reset();
     m_searchablePdf.reset();
-    releaseEngine();
+    // A run under way is stopped and awaited; its end report must not reach
+    // a window that is going away.
+    m_singleRun.reset();
     m_engineInputImage = QImage();
 }
 
@@ -413,10 +416,9 @@ void TAppForm::Clear1Click()
     SaveasPDF2->setEnabled(false);
     SaveasDOC2->setEnabled(false);
     dropSearchablePdf();
-    // The engine holds the last page's picture and results; an idle one
-    // goes with them.
-    if (m_engine && !m_engine->Busy()) {
-        releaseEngine();
+    // The last run's pipeline holds its page; an ended one goes with it.
+    if (!m_runFlags.OcrRunning) {
+        m_singleRun.reset();
         m_engineInputImage = QImage();
     }
     refreshLayoutItems();

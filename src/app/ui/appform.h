@@ -5,6 +5,7 @@
 #include "batch/ui/batchhost.h"
 #include "common/ui/buttonmenu.h"
 #include "ocr/core/enginepreparer.h"
+#include "ocr/core/pagepipeline.h"
 #include "scan/core/scanoption.h"
 #include "text/ui/savedialogs.h"
 
@@ -47,6 +48,7 @@ class PdfPageBrowser;
 class ScanDialog;
 class Scanner;
 class SearchablePdf;
+class SingleRun;
 class SelectionFrame;
 class SettingsAccess;
 class TDownloaderThread;
@@ -138,6 +140,7 @@ public:
     BatchSettings batchSettings() const override;
     QIcon batchIcon(const QString& imageName) const override;
     PageEngineSettings batchEngineRecipe() override;
+    std::unique_ptr<TTesseractOCR4> takeSpareEngine(const PageEngineSettings& settings) override;
     bool beginBatch(std::function<void()> onStop) override;
     void showBatchPage(const QImage& picture) override;
     void endBatch(BatchOutcome outcome) override;
@@ -272,10 +275,12 @@ private:
     void showRunBusy();
     QImage handOffBitmap() const;
     QRect selectionCrop() const;
-    void markDoubtfulWords(const TTesseractOCR4& engine);
+    void markDoubtfulWords(std::vector<RecognisedWord> words);
     void TesseractCreate();
-    void engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initialised);
-    void startRecognition();
+    void engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initialised,
+                       const EngineRecipe& recipe);
+    void startPipeline(std::unique_ptr<TTesseractOCR4> engine, const EngineRecipe& recipe);
+    QString untouchedJpegFile() const;
     // The recipe of the engine the current choices ask for; none without an
     // engine mode or a language.
     // The "OCR Engine" and "OCR Mode" menus' checked items.
@@ -285,12 +290,12 @@ private:
     // Has the engine of the next run prepared ahead of time (once the window
     // has been shown).
     void prepareSpareEngine();
-    void recognizeEnd(const TTesseractOCR4& sender);
+    void singleRunEnded();
     void finishRun(const QString& status, bool success);
     void returnToIdle();
-    void endFailedRun();
+    // initFailure: why the engine did not start, told in a message box.
+    void endFailedRun(const QString& initFailure = {});
     void takeElapsedText();
-    void releaseEngine();
 
     // Searchable PDF (appform_searchable.cpp)
     void addSearchablePdfItem(QMenu* menu, const QString& name, QAction* before);
@@ -321,9 +326,10 @@ private:
     std::unique_ptr<QTranslator> m_qtTranslations;
     std::unique_ptr<SettingsAccess> m_settingsAccess;
     std::unique_ptr<LanguageCatalogue> m_catalogue;
-    std::unique_ptr<TTesseractOCR4> m_engine;
-    // Whether m_engine started with its languages.
-    bool m_engineReady = false;
+    // The last single run, until the next one starts; its engine lives on
+    // the pipeline's worker.
+    std::unique_ptr<SingleRun> m_singleRun;
+    PageResult m_singleResult;
     std::unique_ptr<EnginePreparer> m_preparer;
     // Help menu and update check (helppart.h); a child of the window.
     HelpPart* m_help = nullptr;
@@ -354,22 +360,28 @@ private:
     QImage m_engineInputImage;
     // The picture of the run being started, as written to the hand-off file.
     QImage m_handOff;
-    // Where the handed-over picture lies on the view's picture.
+    // Where the handed-over picture lies on the view's picture, and whether
+    // it is all of it.
     QPoint m_handOffOrigin;
+    bool m_handOffWhole = true;
+    // The picture file last opened and the view's picture as it was opened
+    // (its cache key changes with every filter or turn).
+    struct OpenedPicture {
+        QString path;
+        qint64 key = 0;
+    } m_openedPicture;
     // The searchable PDF of the last run, made at its first save.
     std::unique_ptr<SearchablePdf> m_searchablePdf;
     // Why a batch's searchable PDF could not be made; told at the command.
     QString m_searchablePdfError;
     // The batch's pages for the searchable PDF that keeps them.
     QList<SearchablePdfPage> m_batchSearchablePages;
-    // The single run's invisible text, made at its first save.
-    QByteArray m_runTextLayer;
+    // The single run's page with its invisible text.
+    QList<SearchablePdfPage> m_runSearchablePages;
     QList<QAction*> m_searchablePdfItems;
     QList<QAction*> m_layoutItems;
-    // A batch's hOCR and ALTO documents; m_batchResult: the editor holds a
-    // batch's text (not a single run's).
-    LayoutDocuments m_batchLayouts;
-    bool m_batchResult = false;
+    // The hOCR and ALTO documents of the last run or batch.
+    LayoutDocuments m_runLayouts;
 
     PdfPageBrowser* m_pdfPages = nullptr;
 

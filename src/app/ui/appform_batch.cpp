@@ -94,7 +94,7 @@ void TAppForm::UseAllProcessorCores1Click()
                                 settings::parallelBatchValue(UseAllProcessorCores1->isChecked()));
 }
 
-// The values TesseractCreate and startRecognition take for one run.
+// The values a single run takes (see TesseractCreate and startPipeline).
 PageEngineSettings TAppForm::batchEngineRecipe()
 {
     const LanguageChoice choice{CheckBox1->isChecked(), ComboBox1->currentIndex()};
@@ -108,6 +108,14 @@ PageEngineSettings TAppForm::batchEngineRecipe()
     recipe.mode = checkedEngineMode();
     recipe.pageMode = checkedPageMode();
     return recipe;
+}
+
+std::unique_ptr<TTesseractOCR4> TAppForm::takeSpareEngine(const PageEngineSettings& settings)
+{
+    if (!settings.mode)
+        return nullptr;
+    return m_preparer->takeSpare(
+        engineRecipe(settings.dataPath, settings.language, *settings.mode));
 }
 
 // One run at a time: a batch waits for a run of this window, and a second
@@ -155,6 +163,8 @@ void TAppForm::endBatch(BatchOutcome outcome)
     m_batchStop = nullptr;
     ProgressBar1->setValue(0);
     takeElapsedText();
+    // The batch may have taken the spare engine.
+    prepareSpareEngine();
     if (!m_batchPageShown) {
         // Nothing was read: the window is as it was before the batch.
         m_textBeforeBatch.reset();
@@ -188,8 +198,7 @@ void TAppForm::endBatch(BatchOutcome outcome)
     m_runFlags.OcrRunning = false;
     m_searchablePdf = std::move(outcome.searchablePdf);
     m_searchablePdfError = outcome.searchablePdfError;
-    m_batchLayouts = std::move(outcome.layouts);
-    m_batchResult = true;
+    m_runLayouts = std::move(outcome.layouts);
     m_batchSearchablePages = std::move(outcome.searchablePages);
     offerBatchSearchablePdf();
     showBatchSummary(outcome);

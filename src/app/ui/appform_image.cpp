@@ -83,6 +83,7 @@ void TAppForm::openPicture(const QString& path)
     } else {
         Image1->setPicture(loadImageFullSize(path));
     }
+    m_openedPicture = {path, Image1->picture().cacheKey()};
     // A batch's pages are its own files, not the work's source.
     if (!m_runFlags.BatchRunning)
         setSourceFile(path);

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Save as hOCR..." and "Save as ALTO XML...": the recognised words with
-// their places, written by the engine's own renderers. A single run's page
-// is laid out from its engine at each save; a batch hands over documents it
-// made page by page.
+// their places, written by the engine's own renderers on the run's workers
+// (a single run's page or a batch's pages) and handed over at the run's end.
 #include "app/ui/appform.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
-#include "image/core/handoffpicture.h"
-#include "ocr/core/engine.h"
 #include "text/ui/commandfeedback.h"
 #include "text/ui/savedialogs.h"
 
@@ -37,16 +34,14 @@ void TAppForm::addLayoutItems(QMenu* menu, const QString& number, QAction* befor
         LayoutFormat::Alto);
 }
 
-// Nothing while a run is under way: its engine is not the one whose page the
-// editor shows.
+// Nothing while a run is under way: the documents are not those of the
+// page the editor shows.
 bool TAppForm::layoutAvailable() const
 {
     if (m_runFlags.OcrRunning)
         return false;
-    if (m_batchResult)
-        return m_batchLayouts.document(LayoutFormat::Hocr) ||
-               m_batchLayouts.document(LayoutFormat::Alto) || !m_batchLayouts.error().isEmpty();
-    return m_engine && m_engine->HasRecognisedPage();
+    return m_runLayouts.document(LayoutFormat::Hocr) || m_runLayouts.document(LayoutFormat::Alto) ||
+           !m_runLayouts.error().isEmpty();
 }
 
 void TAppForm::refreshLayoutItems()
@@ -58,8 +53,7 @@ void TAppForm::refreshLayoutItems()
 
 void TAppForm::dropLayouts()
 {
-    m_batchLayouts = LayoutDocuments();
-    m_batchResult = false;
+    m_runLayouts = LayoutDocuments();
     refreshLayoutItems();
 }
 
@@ -67,9 +61,9 @@ void TAppForm::saveLayout(LayoutFormat format)
 {
     if (!layoutAvailable())
         return;
-    LayoutDocument* batchDocument = m_batchResult ? m_batchLayouts.document(format) : nullptr;
-    if (m_batchResult && !batchDocument)
-        throw ScrivoError(m_batchLayouts.error());
+    LayoutDocument* document = m_runLayouts.document(format);
+    if (!document)
+        throw ScrivoError(m_runLayouts.error());
     const QString path = askSaveFileName(
         this, format == LayoutFormat::Hocr ? SaveDialogKind::Hocr : SaveDialogKind::Alto,
         saveSuggestion());
@@ -77,14 +71,7 @@ void TAppForm::saveLayout(LayoutFormat format)
         return;
     {
         const BusyCursor busy;
-        if (batchDocument) {
-            batchDocument->save(path);
-        } else {
-            LayoutDocument document(format, documentTitle());
-            document.addPage(*m_engine, m_engineInputImage,
-                             handOffPixelsPerInch(m_engineInputImage));
-            document.save(path);
-        }
+        document->save(path);
     }
     setStatusText(TranslateText(
         QStringLiteral("Layout saved. It holds the text as recognised; corrections made in the "

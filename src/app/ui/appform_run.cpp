@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run controller: one recognition from the Start button to the text.
+#include "app/core/settingkeys.h"
+#include "app/core/singlerun.h"
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -48,10 +51,10 @@ void TAppForm::ButtonStartClick()
         stop();
         return;
     }
-    if (m_engine && m_engine->Busy()) {
-        // The run ends through the engine's end report.
+    if (m_singleRun) {
+        // The run ends through its pipeline's end report.
         m_runFlags.StopRequested = true;
-        m_engine->CancelRecognize();
+        m_singleRun->pipeline().cancel();
         return;
     }
     // Stopped while its engine was being prepared: the preparation goes on
@@ -81,7 +84,9 @@ void TAppForm::startRun()
     showRunBusy();
     try {
         m_handOff = handOffBitmap();
-        m_handOffOrigin = selectionCrop().topLeft();
+        const QRect crop = selectionCrop();
+        m_handOffOrigin = crop.topLeft();
+        m_handOffWhole = crop.isNull();
         writeHandOffBitmap(m_handOff, handOffPath());
     } catch (...) {
         // Nothing was handed to an engine: the window is idle again and the
@@ -156,12 +161,12 @@ void TAppForm::prepareSpareEngine()
         m_preparer->prepare(*recipe);
 }
 
-// The previous engine goes; the chosen language is checked (warnings come
-// before the engine is wanted) and the engine for the current choices is
-// taken from the preparer, at once when its spare matches.
+// The previous run's pipeline goes; the chosen language is checked
+// (warnings come before the engine is wanted) and the engine for the current
+// choices is taken from the preparer, at once when its spare matches.
 void TAppForm::TesseractCreate()
 {
-    releaseEngine();
+    m_singleRun.reset();
     m_engineInputImage = QImage();
     m_runFlags.OcrRunning = true;
     const auto warn = [this](const QString& caption, const QString& text) {
@@ -170,16 +175,19 @@ void TAppForm::TesseractCreate()
     m_catalogue->checkSelectedLanguage(ComboBox1->currentIndex(), warn);
     const auto recipe = currentEngineRecipe();
     if (!recipe) {
-        m_engineReady = false;
         endFailedRun();
         return;
     }
-    m_preparer->take(*recipe, [this](std::unique_ptr<TTesseractOCR4> engine, bool initialised) {
-        engineArrived(std::move(engine), initialised);
+    m_preparer->take(*recipe, [this, recipe = *recipe](std::unique_ptr<TTesseractOCR4> engine,
+                                                       bool initialised) {
+        engineArrived(std::move(engine), initialised, recipe);
     });
 }
 
-void TAppForm::engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initialised)
+// The engine goes into the run's pipeline, which reads with it and frees it
+// on its worker; one that did not start is freed on a worker too.
+void TAppForm::engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initialised,
+                             const EngineRecipe& recipe)
 {
     if (!engine) {
         m_runFlags.OcrRunning = false;
@@ -187,48 +195,57 @@ void TAppForm::engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initia
         returnToIdle();
         throw ScrivoError(TranslateText(QStringLiteral("Tesseract library is not loaded")));
     }
-    m_engine = std::move(engine);
-    m_engineReady = initialised;
-    m_engine->OnRecognizeProgress = [this](TTesseractOCR4&, int progress, bool&) {
-        ProgressBar1->setValue(progress);
-    };
-    // The report names its engine: while a new run replaces m_engine, the
-    // old engine's end report may still arrive with m_engine already empty.
-    m_engine->OnRecognizeEnd = [this](TTesseractOCR4& sender, bool) { recognizeEnd(sender); };
-    startRecognition();
+    if (!initialised) {
+        const QString reason = engine->InitFailureReason();
+        releaseInBackground(std::move(engine));
+        endFailedRun(reason);
+        return;
+    }
+    startPipeline(std::move(engine), recipe);
 }
 
-void TAppForm::startRecognition()
+void TAppForm::startPipeline(std::unique_ptr<TTesseractOCR4> engine, const EngineRecipe& recipe)
 {
-    if (!m_engineReady) {
-        endFailedRun();
-        return;
-    }
-    // The engine gets the picture the hand-off file holds, without reading
-    // the file back; a picture it refuses ends the run like an engine that
-    // did not start, rather than recognising no image at all.
-    if (!m_engine->SetImage(m_handOff, handOffPixelsPerInch(m_handOff))) {
-        endFailedRun();
-        return;
-    }
+    SingleRunInput input;
+    input.picture = m_handOff;
+    input.jpegFile = untouchedJpegFile();
+    input.engine = {recipe.dataPath, recipe.language, recipe.mode, checkedPageMode()};
+    input.cleanUp = settings::cleanUpPagesFrom(m_context->settingsValue(settings::kCleanUpPages));
+    input.title = documentTitle();
     m_engineInputImage = m_handOff;
-    m_engine->SetRectangle(0, 0, m_handOff.width(), m_handOff.height());
-    if (const auto pageMode = checkedPageMode())
-        m_engine->SetPageSegMode(*pageMode);
-    m_engine->Recognize(true);
+    m_singleResult = PageResult{};
+    m_singleRun = std::make_unique<SingleRun>(input);
+    PagePipeline& pipeline = m_singleRun->pipeline();
+    connect(&pipeline, &PagePipeline::pageProgress, this,
+            [this](int, int percent) { ProgressBar1->setValue(percent); });
+    connect(&pipeline, &PagePipeline::pageDone, this,
+            [this](const PageResult& result) { m_singleResult = result; });
+    connect(&pipeline, &PagePipeline::finished, this, [this](bool) { singleRunEnded(); });
+    pipeline.giveEngine(std::move(engine));
+    pipeline.start();
+}
+
+// The file the picture was opened from, when the run reads all of it as it
+// was opened and it is a JPEG: the searchable PDF then keeps its bytes.
+QString TAppForm::untouchedJpegFile() const
+{
+    if (!m_handOffWhole || m_openedPicture.path.isEmpty() ||
+        Image1->picture().cacheKey() != m_openedPicture.key)
+        return {};
+    return QImageReader::imageFormat(m_openedPicture.path) == "jpeg" ? m_openedPicture.path
+                                                                     : QString();
 }
 
 // The engine's boxes lie on the picture it was handed, which may be the
 // selected region of the picture the view shows.
-void TAppForm::markDoubtfulWords(const TTesseractOCR4& engine)
+void TAppForm::markDoubtfulWords(std::vector<RecognisedWord> words)
 {
-    std::vector<RecognisedWord> words = engine.RecognisedWords();
     for (RecognisedWord& word : words)
         word.box.translate(m_handOffOrigin);
     Memo1->markDoubtfulWords(words, Image1->picture());
 }
 
-void TAppForm::endFailedRun()
+void TAppForm::endFailedRun(const QString& initFailure)
 {
     finishRun(TranslateText(QStringLiteral("Failed!")), false);
     m_runFlags.OcrRunning = false;
@@ -236,24 +253,28 @@ void TAppForm::endFailedRun()
     // A damaged language file would fail every run alike: say which and how
     // to mend it.
     prepareSpareEngine();
-    if (m_engine && !m_engineReady && !m_engine->InitFailureReason().isEmpty())
-        QMessageBox::warning(this, TranslateText(QStringLiteral("WARNING")),
-                             m_engine->InitFailureReason());
+    if (!initFailure.isEmpty())
+        QMessageBox::warning(this, TranslateText(QStringLiteral("WARNING")), initFailure);
 }
 
 // A run that was stopped or failed keeps the editor's text unless the engine
 // delivered some; any replacement is one edit that Ctrl+Z takes back. Only
 // a finished run counts as the run's own text (the batch collects that).
-void TAppForm::recognizeEnd(const TTesseractOCR4& sender)
+void TAppForm::singleRunEnded()
 {
     ProgressBar1->setValue(0);
     const bool stopped = m_runFlags.StopRequested;
-    const bool failed = !stopped && sender.Failed();
-    const QString& text = sender.UTF8Text();
+    const bool read = m_singleResult.outcome == PageResult::Outcome::Read;
+    const bool failed = !stopped && !read;
+    const QString& text = m_singleResult.text;
     if (!(stopped || failed) || !text.isEmpty())
         setMemoText(text);
-    if (!(stopped || failed))
-        markDoubtfulWords(sender);
+    if (!(stopped || failed)) {
+        markDoubtfulWords(m_singleResult.layout.words);
+        SingleRunDocuments documents = m_singleRun->takeDocuments(read);
+        m_runLayouts = std::move(documents.layouts);
+        m_runSearchablePages = std::move(documents.searchablePages);
+    }
     m_lastRunText = (stopped || failed) ? QString() : text;
     takeElapsedText();
     if (stopped)
@@ -281,8 +302,7 @@ void TAppForm::finishRun(const QString& status, bool success)
         SaveasPDF2->setEnabled(true);
         SaveasDOC2->setEnabled(true);
         // A batch offers its own document once it has ended.
-        setSearchablePdfAvailable(!m_runFlags.BatchRunning && m_engine &&
-                                  m_engine->HasRecognisedPage());
+        setSearchablePdfAvailable(!m_runFlags.BatchRunning && !m_runSearchablePages.isEmpty());
         PageControl1->setCurrentIndex(1);
         PageControl1Change();
     }
@@ -301,19 +321,6 @@ void TAppForm::takeElapsedText()
 {
     m_elapsedText =
         formatElapsedSeconds(m_runStart.isValid() ? m_runStart.elapsed() : 0, QLocale());
-}
-
-// At teardown a running recognition is cancelled and awaited; its end report
-// must not reach a window that is going away. An idle engine is freed on a
-// worker, since freeing its model takes a moment.
-void TAppForm::releaseEngine()
-{
-    if (!m_engine)
-        return;
-    m_engine->OnRecognizeProgress = nullptr;
-    m_engine->OnRecognizeEnd = nullptr;
-    releaseInBackground(std::move(m_engine));
-    m_engineReady = false;
 }
 
 } // namespace scrivo

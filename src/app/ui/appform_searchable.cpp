@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Save as Searchable PDF...": the recognised picture with the engine's words
-// as invisible text. What the engine needs for it lives from the end of a
-// successful run until the next run starts or Clear.
+// as invisible text. The run's page and its text layer live from the end of
+// a successful run until the next run starts or Clear.
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
-#include "ocr/core/engine.h"
-#include "ocr/core/pdftextlayer.h"
 #include "ocr/core/searchabledocument.h"
 #include "ocr/core/searchablepdf.h"
 #include "text/ui/commandfeedback.h"
@@ -49,23 +47,18 @@ void TAppForm::dropSearchablePdf()
     m_searchablePdfError.clear();
     dropLayouts();
     m_batchSearchablePages.clear();
-    m_runTextLayer.clear();
+    m_runSearchablePages.clear();
 }
 
-// The run's picture (the region, when one was chosen) goes in without loss
-// under its invisible text, laid out at the first save and reused after.
+// The run's picture (the region, when one was chosen; an untouched JPEG
+// file's own bytes) goes in without loss under its invisible text.
 void TAppForm::saveRunSearchablePdf(const QString& path)
 {
     const BusyCursor busy;
-    const int dpi = searchablePageDpi(m_engineInputImage);
-    if (m_runTextLayer.isEmpty())
-        m_runTextLayer = renderPdfTextLayer(*m_engine, m_engineInputImage.size(), dpi);
-    if (m_runTextLayer.isEmpty())
+    if (m_runSearchablePages.constFirst().textLayer.isEmpty())
         throw ScrivoError(
             TranslateText(QStringLiteral("The recognised page could not be added to the PDF.")));
-    SearchablePdfPage page = SearchablePdfPage::ofPicture(m_engineInputImage, dpi);
-    page.textLayer = m_runTextLayer;
-    writeSearchablePdf(path, {page}, documentTitle());
+    writeSearchablePdf(path, m_runSearchablePages, documentTitle());
 }
 
 void TAppForm::offerBatchSearchablePdf()
@@ -84,7 +77,7 @@ void TAppForm::SaveasSearchablePDF1Click()
     }
     if (!m_searchablePdfError.isEmpty())
         throw ScrivoError(m_searchablePdfError);
-    if (!m_searchablePdf && !(m_engine && m_engine->HasRecognisedPage()))
+    if (!m_searchablePdf && m_runSearchablePages.isEmpty())
         return;
     const QString path = askSaveFileName(this, SaveDialogKind::SearchablePdf, saveSuggestion());
     if (path.isEmpty())

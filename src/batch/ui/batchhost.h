@@ -72,6 +72,13 @@ public:
     // The engine values a run started now would use. The language checks
     // of a run are made here, once for the whole batch (warnings shown).
     virtual PageEngineSettings batchEngineRecipe() = 0;
+    // A ready engine for settings (the window's prepared spare) for the
+    // batch's first worker; none when there is none to give.
+    virtual std::unique_ptr<TTesseractOCR4> takeSpareEngine(const PageEngineSettings& settings)
+    {
+        (void)settings;
+        return nullptr;
+    }
     // Claims the window for a batch: false while another batch or a run is
     // under way. Until endBatch the window looks busy and its Start button
     // reads STOP, which calls onStop.

@@ -378,7 +378,10 @@ void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels,
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     const int count = int(toRead.size());
-    m_pipeline = std::make_unique<PagePipeline>(std::move(toRead), pipelineSettings(count));
+    PipelineSettings settings = pipelineSettings(count);
+    std::unique_ptr<TTesseractOCR4> spare = m_host.takeSpareEngine(settings.engine);
+    m_pipeline = std::make_unique<PagePipeline>(std::move(toRead), std::move(settings));
+    m_pipeline->giveEngine(std::move(spare));
     connect(m_pipeline.get(), &PagePipeline::pageStarted, this,
             [this](int, const QImage& picture) { pageStarted(picture); });
     connect(m_pipeline.get(), &PagePipeline::pageDone, this, &TFormPDF::pageDone);

@@ -93,6 +93,15 @@ void EnginePreparer::cancelTake()
     m_delivery = nullptr;
 }
 
+std::unique_ptr<TTesseractOCR4> EnginePreparer::takeSpare(const EngineRecipe& recipe)
+{
+    if (!hasSpareFor(recipe) || !m_spare->initialised)
+        return nullptr;
+    std::unique_ptr<TTesseractOCR4> engine = std::move(m_spare->engine);
+    m_spare.reset();
+    return engine;
+}
+
 bool EnginePreparer::hasSpareFor(const EngineRecipe& recipe) const
 {
     return m_spare && m_spare->recipe == recipe;

@@ -63,6 +63,11 @@ public:
     // becomes the spare.
     void cancelTake();
 
+    // The spare for recipe when it is ready now and started with its
+    // languages (for a batch's first engine); none otherwise, and a
+    // preparation under way goes on.
+    std::unique_ptr<TTesseractOCR4> takeSpare(const EngineRecipe& recipe);
+
     // Whether a spare for recipe is ready now.
     bool hasSpareFor(const EngineRecipe& recipe) const;
     // Whether a preparation runs on the worker now.

@@ -8,6 +8,7 @@
 #include "image/core/imageloading.h"
 #include "image/core/resolution.h"
 #include "ocr/core/engine.h"
+#include "ocr/core/enginepreparer.h"
 
 #include <QThread>
 #include <algorithm>
@@ -139,6 +140,8 @@ struct PagePipeline::Shared {
     // Pages whose after-recognition turn has passed.
     std::vector<bool> settled;
     int nextTurn = 0;
+    // An engine handed in ready, for the first worker.
+    std::unique_ptr<TTesseractOCR4> readyEngine;
 
     int count() const { return int(sources.size()); }
 
@@ -230,6 +233,12 @@ struct PagePipeline::Shared {
         auto node = ready.extract(index);
         changed.notify_all();
         return std::pair(index, std::move(node.mapped()));
+    }
+
+    std::unique_ptr<TTesseractOCR4> takeReadyEngine()
+    {
+        std::lock_guard lock(mutex);
+        return std::move(readyEngine);
     }
 
     void waitTurn(int index)
@@ -376,7 +385,11 @@ void PagePipeline::start()
 bool PagePipeline::readPages(const std::shared_ptr<Shared>& shared, const JobContext& context)
 {
     QString failure;
-    std::unique_ptr<TTesseractOCR4> engine = createEngine(shared->settings.engine, failure);
+    std::unique_ptr<TTesseractOCR4> engine = shared->takeReadyEngine();
+    if (engine)
+        engine->moveToThread(QThread::currentThread());
+    else
+        engine = createEngine(shared->settings.engine, failure);
     while (const auto taken = shared->takePage()) {
         const auto& [index, page] = *taken;
         context.post([this, index, picture = page.picture] { pageBegun(index, picture); });
@@ -454,6 +467,20 @@ PagePipeline::~PagePipeline()
 {
     cancel();
     m_pool.waitForDone();
+    // Handed in but never started: freed on a worker all the same.
+    if (auto engine = m_shared->takeReadyEngine()) {
+        engine->moveToThread(QThread::currentThread());
+        releaseInBackground(std::move(engine));
+    }
+}
+
+void PagePipeline::giveEngine(std::unique_ptr<TTesseractOCR4> engine)
+{
+    if (!engine)
+        return;
+    // Handed to no thread: the worker that reads with it takes it.
+    engine->moveToThread(nullptr);
+    m_shared->readyEngine = std::move(engine);
 }
 
 void PagePipeline::cancel()

@@ -103,6 +103,12 @@ public:
                  QObject* parent = nullptr);
     ~PagePipeline() override;
 
+    // Hands a ready, initialised engine for the recipe of settings.engine
+    // (the preparer's spare) to the first worker, which reads with it instead
+    // of making one; call before start. The engine is then used and freed on
+    // workers only. A null engine changes nothing.
+    void giveEngine(std::unique_ptr<TTesseractOCR4> engine);
+
     void start();
     // STOP: no further page starts and every engine stops; pages that
     // finished are still handed over, then finished() comes.
