@@ -140,7 +140,7 @@ public:
     BatchSettings batchSettings() const override;
     QIcon batchIcon(const QString& imageName) const override;
     PageEngineSettings batchEngineRecipe() override;
-    bool beginBatch(std::function<void()> onStop) override;
+    bool beginBatch(std::function<void()> onStop, BatchText text) override;
     void showBatchPage(const QImage& picture) override;
     void endBatch(BatchOutcome outcome) override;
 
@@ -367,6 +367,7 @@ private:
     std::function<void()> m_batchStop;
     // Whether the running batch has shown a page (and emptied the editor).
     bool m_batchPageShown = false;
+    bool m_batchContinues = false;
     // The status text and Start OCR's state before the batch began, for a
     // batch that read nothing.
     QString m_idleStatus;
@@ -379,6 +380,7 @@ private:
     // The editor's text when the running batch began.
     std::optional<QString> m_textBeforeBatch;
     void foldBatchEdits();
+    void placeBatchText(const BatchOutcome& outcome);
     QImage m_engineInputImage;
     // The picture of the run being started, as written to the hand-off file.
     QImage m_handOff;

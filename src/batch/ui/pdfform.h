@@ -68,6 +68,7 @@ public slots:
     void Button2Click();
     void DeleteSelected1Click();
     void DeleteAll1Click();
+    void ButtonStartOverClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,7 +91,7 @@ private:
     std::optional<QByteArray> askPassword(const QString& path, bool retry);
 
     // The run (pdfform_run.cpp)
-    bool claimRun();
+    bool claimRun(BatchText text);
     void failStart(const QString& message);
     void listPages();
     void listPdfPagesWithPoppler(const QStringList& files);
@@ -101,14 +102,23 @@ private:
                       std::map<int, QString> taken = {});
     std::vector<PageSource> pagesToRead(std::vector<PageSource> sources,
                                         const std::map<int, QString>& taken);
+    void readPages(std::vector<PageSource> pages);
     PipelineSettings pipelineSettings(int pages);
     void pageStarted(const QImage& picture);
     void pageDone(const PageResult& result);
     void showPageStarted(int started);
     void noteSkipped(const QString& label, const QString& reason);
     void finishRun(bool stopped);
+    void handOverDocuments(BatchOutcome& outcome);
     void endRun();
     void stopRun();
+
+    // Going on after STOP (pdfform_continue.cpp)
+    int firstUnreadPage() const;
+    std::vector<DoubtfulWordCrop> placedDoubtfulWords(int end);
+    void offerToContinue();
+    void continueRun();
+    void endOffer();
 
     BatchHost& m_host;
     QString m_batchFolder;
@@ -126,6 +136,13 @@ private:
     // in the run's queue.
     int m_pagesTaken = 0;
     std::vector<int> m_runIndex;
+    // The run's whole queue, which pages have a result (read, skipped or
+    // taken), and where the text not yet delivered starts: a stopped run
+    // goes on from there.
+    std::vector<PageSource> m_queue;
+    std::vector<bool> m_done;
+    int m_partStart = 0;
+    bool m_canContinue = false;
     bool m_running = false;
     bool m_stopRequested = false;
     int m_toolTimeLimitMs = 0;
@@ -134,6 +151,7 @@ private:
     QWidget* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    QPushButton* ButtonStartOver = nullptr;
     QPushButton* ButtonSettings = nullptr;
     QMenu* SettingsMenu = nullptr;
     QAction* ReadPagesThatAlreadyHaveText1 = nullptr;
