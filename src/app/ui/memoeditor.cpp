@@ -118,7 +118,7 @@ int MemoEditor::appendText(const QString& text)
     // Three empty lines part the texts, as between a batch's pages.
     if (!before.isEmpty() && !text.isEmpty())
         added.prepend(before.endsWith(u'\n') ? QStringLiteral("\n\n\n")
-                                              : QStringLiteral("\n\n\n\n"));
+                                             : QStringLiteral("\n\n\n\n"));
     const int firstLine = int(before.count(u'\n') + added.count(u'\n') - text.count(u'\n'));
     const bool readOnly = isReadOnly();
     setReadOnly(false);

@@ -41,7 +41,7 @@ struct BatchOutcome {
     int pagesRead = 0;
     // PDF pages that carried text, taken as they were instead of read.
     int pagesTaken = 0;
-    QStringList notes; // skipped files and pages with the reasons
+    QStringList notes;   // skipped files and pages with the reasons
     QStringList remarks; // for the status bar, after the counts
     bool stopped = false;
     // The recognised pages as one searchable PDF (null when none went in),

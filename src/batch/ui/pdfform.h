@@ -3,16 +3,16 @@
 
 #include "batch/core/batchpages.h"
 #include "batch/core/batchrun.h"
+#include "batch/core/pdfengine.h"
 #include "batch/ui/batchhost.h"
 #include "ocr/core/pagepipeline.h"
-#include "batch/core/pdfengine.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <map>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QFileDialog;
