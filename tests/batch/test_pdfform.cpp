@@ -8,6 +8,8 @@
 #include "scannedpdf.h"
 #include "support/test_support.h"
 #include "text/pdftext.h"
+#include "text/ui/doubtfulmarks.h"
+#include "text/ui/wordpreview.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -870,7 +872,14 @@ TEST_F(BatchWindowTest, ContinueAfterStopAddsTheRestOnceInOrder)
     const auto hidden = pdfTextLines(saved);
     ASSERT_EQ(hidden.size(), 3);
     EXPECT_EQ(hidden.at(0).value(0).text, QStringLiteral("Opening page words"));
-    EXPECT_TRUE(hidden.at(1).value(0).text.startsWith(QStringLiteral("Second line 1")));
+    QStringList second;
+    for (const auto& line : hidden.at(1))
+        second << line.text;
+    // The reader groups the page's words by columns.
+    EXPECT_TRUE(second.contains(QStringLiteral("Second")) &&
+                second.contains(QStringLiteral("1 of this long page")) &&
+                second.contains(QStringLiteral("24 of this long page")))
+        << second.join(u'|').toStdString();
     EXPECT_EQ(hidden.at(2).value(0).text, QStringLiteral("Closing page words"));
 
     editor->setFocus();
@@ -940,7 +949,7 @@ TEST_F(BatchWindowTest, DoubtfulWordsOfEveryPageAreMarkedWithTheirOwnPage)
         for (int x = 0; x < poor.width(); ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int grain = int(seed >> 27) - 16;
-            line[x] = uchar(std::clamp(int(line[x]) * 150 / 255 + 60 + grain, 0, 255));
+            line[x] = uchar(std::clamp(int(line[x]) * 120 / 255 + 50 + grain, 0, 255));
         }
     }
     const QString low = file(QStringLiteral("poor.png"));
