@@ -443,7 +443,9 @@ TEST_F(WindowTest, OpenDialogLeavesNoCompletionListBehind)
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (name && name->completer()) {
             name->setFocus();
-            QTest::keyClicks(name, QStringLiteral("pa"));
+            // The whole name, so that accepting opens it (a name of no file
+            // would ask a question of its own); the list still offers it.
+            QTest::keyClicks(name, QStringLiteral("page.png"));
             popup = name->completer()->popup();
             // The folder is read in the background; the list follows.
             shown = QTest::qWaitFor(
@@ -453,7 +455,6 @@ TEST_F(WindowTest, OpenDialogLeavesNoCompletionListBehind)
                 },
                 5000);
         }
-        dialog->selectFile(picture);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
     window->ButtonLoadClick();
