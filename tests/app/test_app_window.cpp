@@ -434,7 +434,7 @@ TEST_F(WindowTest, OpenDialogStartsInInitialDirAndRemembersTheFolder)
 TEST_F(WindowTest, OpenDialogLeavesNoCompletionListBehind)
 {
     const QString samples = exeDir() + QStringLiteral("/samples");
-    const QString picture = renderBlock(samples + QStringLiteral("/page.png"), {80, 60});
+    renderBlock(samples + QStringLiteral("/page.png"), {80, 60});
     renderBlock(samples + QStringLiteral("/pages.png"), {80, 60});
     auto* dialog = child<QFileDialog>(QStringLiteral("OpenDialog1"));
     QPointer<QAbstractItemView> popup;
