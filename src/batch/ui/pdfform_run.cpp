@@ -399,7 +399,9 @@ void TFormPDF::noteSkipped(const QString& label, const QString& reason)
 void TFormPDF::finishRun(bool stopped)
 {
     const int unread = firstUnreadPage();
-    const bool canContinue = (stopped || m_stopRequested) && unread > 0 && unread < m_run.size();
+    // A window closed during its run is gone for the user: nothing to offer.
+    const bool canContinue =
+        (stopped || m_stopRequested) && unread > 0 && unread < m_run.size() && isVisible();
     const int end = canContinue ? unread : m_run.size();
     BatchOutcome outcome;
     outcome.text = m_run.joinedText(m_partStart, end);
