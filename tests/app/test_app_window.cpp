@@ -9,14 +9,17 @@
 #include "support/test_support.h"
 #include "windowfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -424,6 +427,42 @@ TEST_F(WindowTest, OpenDialogStartsInInitialDirAndRemembersTheFolder)
     EXPECT_EQ(setting(settings::kInitialDir), samples);
     EXPECT_TRUE(shape()->isHidden());
     EXPECT_EQ(view()->picture().size(), QSize(80, 60));
+}
+
+// The name field's completion list is open when the dialog is accepted:
+// afterwards it is not left on screen over the main window.
+TEST_F(WindowTest, OpenDialogLeavesNoCompletionListBehind)
+{
+    const QString samples = exeDir() + QStringLiteral("/samples");
+    renderBlock(samples + QStringLiteral("/page.png"), {80, 60});
+    renderBlock(samples + QStringLiteral("/pages.png"), {80, 60});
+    auto* dialog = child<QFileDialog>(QStringLiteral("OpenDialog1"));
+    QPointer<QAbstractItemView> popup;
+    bool shown = false;
+    QTimer::singleShot(0, dialog, [&] {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name && name->completer()) {
+            name->setFocus();
+            // The whole name, so that accepting opens it (a name of no file
+            // would ask a question of its own); the list still offers it.
+            QTest::keyClicks(name, QStringLiteral("page.png"));
+            popup = name->completer()->popup();
+            // The folder is read in the background; the list follows.
+            shown = QTest::qWaitFor(
+                [&] {
+                    name->completer()->complete();
+                    return popup->isVisible();
+                },
+                5000);
+        }
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    window->ButtonLoadClick();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(view()->picture().size(), QSize(80, 60));
+    QTest::qWait(200);
+    ASSERT_FALSE(popup.isNull());
+    EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(WindowTest, SaveImageWritesJpegUnlessThePngSuffixIsChosen)

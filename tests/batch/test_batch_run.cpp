@@ -32,6 +32,46 @@ TEST(BatchRun, JoinsNonEmptyTextsInQueueOrderWithThreeEmptyLinesBetween)
     EXPECT_FALSE(run.joinedText().contains(u'Z'));
 }
 
+// A stopped batch delivers a stretch of the queue at a time; a word's place
+// in a page's text as the engine gave it is found in that stretch's text,
+// past the lines and blanks trimming took away.
+TEST(BatchRun, PlacesInAPageTextAreFoundInTheJoinedStretch)
+{
+    BatchRun run(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    run.setText(0, QStringLiteral("One\nTwo\n"));
+    run.setText(1, QString());
+    run.setText(2, QStringLiteral("\n\n  Three here\nFour\n"));
+    run.setText(3, QStringLiteral("Five\n"));
+    EXPECT_EQ(run.joinedText(0, 2), QStringLiteral("One\nTwo\n"));
+    EXPECT_EQ(run.joinedText(2), QStringLiteral("Three here\nFour\n\n\n\nFive\n"));
+
+    struct Case {
+        int index, line, column, from;
+        std::optional<std::pair<int, int>> place;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0, std::pair(1, 0)},  // "Two"
+        {2, 2, 2, 0, std::pair(5, 0)},  // "Three": two lines and two blanks trimmed
+        {2, 2, 8, 0, std::pair(5, 6)},  // "here"
+        {2, 3, 0, 0, std::pair(6, 0)},  // "Four"
+        {3, 0, 0, 0, std::pair(10, 0)}, // "Five", after three empty lines
+        {2, 2, 2, 2, std::pair(0, 0)},  // the stretch from page 2 on
+        {3, 0, 0, 2, std::pair(5, 0)},  {2, 0, 0, 0, std::nullopt}, // a trimmed line
+        {1, 0, 0, 0, std::nullopt},                                 // a page without text
+        {0, 0, 0, 2, std::nullopt},                                 // before the stretch
+        {0, 5, 0, 0, std::nullopt},                                 // past the text
+    };
+    for (const Case& c : cases) {
+        const auto place = run.placeInJoined(c.index, {c.line, c.column}, c.from);
+        ASSERT_EQ(place.has_value(), c.place.has_value()) << c.index << ":" << c.line;
+        if (place) {
+            EXPECT_EQ(place->line, c.place->first) << c.index << ":" << c.line;
+            EXPECT_EQ(place->column, c.place->second) << c.index << ":" << c.line;
+        }
+    }
+}
+
 TEST(BatchRun, HandsOutEachEntryOnceAndSkipsTheRest)
 {
     BatchRun run({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});

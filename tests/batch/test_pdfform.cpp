@@ -9,6 +9,8 @@
 #include "scannedpdf.h"
 #include "support/test_support.h"
 #include "text/pdftext.h"
+#include "text/ui/doubtfulmarks.h"
+#include "text/ui/wordpreview.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -23,9 +25,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -106,6 +110,39 @@ protected:
         return renderPicture(file(name), {1200, 240}, {{text, {40, 60}, 64}});
     }
     QString batchFolder() const { return dataFolder() + QStringLiteral("temp"); }
+    // A stopped run with pages left waits for Continue or Start Over.
+    bool offersToContinue(TFormPDF* form) const
+    {
+        return !window->runFlags().BatchRunning &&
+               button(form, "Button2")->text() == QStringLiteral("Continue") &&
+               button(form, "Button2")->isEnabled() &&
+               button(form, "ButtonStartOver")->isVisibleTo(form);
+    }
+    // Starts the batch one page at a time and presses STOP in the main
+    // window while its second page is read.
+    bool stopOnSecondPage(TFormPDF* form)
+    {
+        if (window->parallelBatch())
+            action(QStringLiteral("UseAllProcessorCores1"))->trigger();
+        button(form, "Button2")->click();
+        if (!QTest::qWaitFor(
+                [&] {
+                    return form->statusText().startsWith(QStringLiteral("Reading Page 2/")) &&
+                           window->runFlags().OcrRunning;
+                },
+                120000))
+            return false;
+        startButton()->click(); // STOP
+        return QTest::qWaitFor([&] { return offersToContinue(form); }, 120000);
+    }
+    // The lines of a long page, so that STOP lands while it is read.
+    static QStringList longPage(const QString& name, int lines)
+    {
+        QStringList text;
+        for (int line = 1; line <= lines; ++line)
+            text << QStringLiteral("%1 line %2 of this long page").arg(name).arg(line);
+        return text;
+    }
 };
 
 // How many runs of the main window finished once a run had begun.
@@ -185,7 +222,7 @@ TEST_F(BatchWindowTest, StopInTheMainWindowSkipsTheRest)
         },
         120000));
     startButton()->click(); // STOP
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offersToContinue(form); }, 120000));
     EXPECT_EQ(editorText(), QStringLiteral("Page one\n"));
 }
 
@@ -542,7 +579,7 @@ TEST_F(BatchWindowTest, StopOnAllCoresDeliversWhatFinishedInOrder)
         },
         120000));
     startButton()->click(); // STOP
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offersToContinue(form); }, 120000));
 
     EXPECT_TRUE(editorText().startsWith(QStringLiteral("Page one\n")))
         << editorText().toStdString();
@@ -814,6 +851,51 @@ TEST_P(BatchEngines, PageRangeReadsOnlyItsPages)
     EXPECT_EQ(status.texts.filter(QStringLiteral("Reading Page")).constLast(),
               QStringLiteral("Reading Page 3/3..."));
     EXPECT_TRUE(window->statusText().contains(QStringLiteral("Pages read: 3 of 3. Skipped: 0.")))
+// STOP after the first page of a real scanned PDF, then Continue: the
+// editor holds every page's text once, in order; one Ctrl+Z takes back only
+// what Continue added, and the searchable PDF has every page's words.
+TEST_F(BatchWindowTest, ContinueAfterStopAddsTheRestOnceInOrder)
+{
+    QList<QImage> scans;
+    for (const auto& [name, lines] :
+         {std::pair(QStringLiteral("one.png"), QStringList{QStringLiteral("Opening page words")}),
+          std::pair(QStringLiteral("two.png"), longPage(QStringLiteral("Second"), 24)),
+          std::pair(QStringLiteral("three.png"),
+                    QStringList{QStringLiteral("Closing page words")})}) {
+        QList<TextLine> drawn;
+        for (int i = 0; i < lines.size(); ++i)
+            drawn << TextLine{lines.at(i), {40, 20 + i * 80}, 60};
+        scans << QImage(renderPicture(file(name), {2000, 2000}, drawn));
+    }
+    const QString pdf = writeScannedPdf(file(QStringLiteral("scan.pdf")), scans, 200);
+    TFormPDF* form = openForm({pdf});
+    QPointer<TFormPDF> alive(form);
+    ASSERT_TRUE(stopOnSecondPage(form));
+    EXPECT_EQ(editorText(), QStringLiteral("Opening page words\n"));
+    EXPECT_TRUE(form->statusText().startsWith(QStringLiteral("Stopped before page 2 of 3.")))
+        << form->statusText().toStdString();
+    // A correction made after the stop stays.
+    auto* editor = window->memo();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Checked."));
+    const QString beforeContinue = editorText();
+    ASSERT_EQ(beforeContinue, QStringLiteral("Opening page words\nChecked."));
+
+    button(form, "Button2")->click(); // Continue
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 240000));
+    const QString text = editorText();
+    EXPECT_TRUE(text.startsWith(beforeContinue + QStringLiteral("\n\n\n\nSecond line 1 ")))
+        << text.toStdString();
+    qsizetype previous = -1;
+    for (const QString& words :
+         {QStringLiteral("Opening page words"), QStringLiteral("Second line 1 of"),
+          QStringLiteral("Second line 24 of"), QStringLiteral("Closing page words")}) {
+        EXPECT_EQ(text.count(words), 1) << words.toStdString() << "\n" << text.toStdString();
+        EXPECT_GT(text.indexOf(words), previous) << words.toStdString();
+        previous = text.indexOf(words);
+    }
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Finished")))
         << window->statusText().toStdString();
 
     const QString saved = file(QStringLiteral("searchable.pdf"));
@@ -897,4 +979,120 @@ TEST_F(BatchWindowTest, PageDownShowsTheNextPageOfAnOpenedPdf)
     QTest::keyClick(view(), Qt::Key_PageDown);
     QTest::qWait(300);
     EXPECT_EQ(view()->picture(), other);
+    const auto hidden = pdfTextLines(saved);
+    ASSERT_EQ(hidden.size(), 3);
+    EXPECT_EQ(hidden.at(0).value(0).text, QStringLiteral("Opening page words"));
+    QStringList second;
+    for (const auto& line : hidden.at(1))
+        second << line.text;
+    // The reader groups the page's words by columns.
+    EXPECT_TRUE(second.contains(QStringLiteral("Second")) &&
+                second.contains(QStringLiteral("1 of this long page")) &&
+                second.contains(QStringLiteral("24 of this long page")))
+        << second.join(u'|').toStdString();
+    EXPECT_EQ(hidden.at(2).value(0).text, QStringLiteral("Closing page words"));
+
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editorText(), beforeContinue);
+}
+
+// Adding or deleting files ends the offer; Start Over reads from the first
+// page again and replaces the text.
+TEST_F(BatchWindowTest, ChangingTheListEndsTheOfferAndStartOverBeginsAgain)
+{
+    QList<TextLine> lines;
+    for (int i = 0; i < 24; ++i)
+        lines << TextLine{
+            QStringLiteral("Many words on line %1 here").arg(i), {40, 20 + i * 80}, 60};
+    TFormPDF* form = openForm({picture(QStringLiteral("one.png"), QStringLiteral("Page one")),
+                               renderPicture(file(QStringLiteral("two.png")), {2000, 2000}, lines),
+                               picture(QStringLiteral("three.png"), QStringLiteral("Page three"))});
+    QPointer<TFormPDF> alive(form);
+    ASSERT_TRUE(stopOnSecondPage(form));
+    form->addFile(picture(QStringLiteral("four.png"), QStringLiteral("Page four")));
+    EXPECT_EQ(button(form, "Button2")->text(), QStringLiteral("Start"));
+    EXPECT_FALSE(button(form, "ButtonStartOver")->isVisibleTo(form));
+
+    ASSERT_TRUE(stopOnSecondPage(form));
+    list(form)->selectRow(3);
+    form->DeleteSelected1Click();
+    EXPECT_EQ(button(form, "Button2")->text(), QStringLiteral("Start"));
+
+    ASSERT_TRUE(stopOnSecondPage(form));
+    button(form, "ButtonStartOver")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 240000));
+    EXPECT_TRUE(editorText().startsWith(QStringLiteral("Page one\n\n\n\nMany words")))
+        << editorText().toStdString();
+    EXPECT_EQ(editorText().count(QStringLiteral("Page one")), 1);
+    EXPECT_TRUE(editorText().endsWith(QStringLiteral("Page three\n")));
+}
+
+namespace
+{
+
+// A picture's mean grey level.
+int meanGrey(const QImage& picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    qint64 sum = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            sum += grey.constScanLine(y)[x];
+    return grey.isNull() ? 0 : int(sum / (qint64(grey.width()) * grey.height()));
+}
+
+} // namespace
+
+// The doubtful words of every page of a batch are marked, and F8 shows each
+// with a piece of its own page: a clean white page, then a grey, grainy one.
+TEST_F(BatchWindowTest, DoubtfulWordsOfEveryPageAreMarkedWithTheirOwnPage)
+{
+    const QString clean = renderPicture(file(QStringLiteral("clean.png")), {1400, 300},
+                                        {{QStringLiteral("Code K7Q4Z reads"), {40, 80}, 64}});
+    const QString poorSource = renderPicture(file(QStringLiteral("poor-source.png")), {1400, 300},
+                                             {{QStringLiteral("Mark M3X8P here"), {40, 80}, 64}});
+    QImage poor = QImage(poorSource).convertToFormat(QImage::Format_Grayscale8);
+    quint32 seed = 7;
+    for (int y = 0; y < poor.height(); ++y) {
+        uchar* line = poor.scanLine(y);
+        for (int x = 0; x < poor.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 27) - 16;
+            line[x] = uchar(std::clamp(int(line[x]) * 120 / 255 + 50 + grain, 0, 255));
+        }
+    }
+    const QString low = file(QStringLiteral("poor.png"));
+    ASSERT_TRUE(poor.save(low));
+    TFormPDF* form = openForm({clean, low});
+    ASSERT_TRUE(runToEnd(form));
+    const QString text = editorText();
+    const int secondPageLine =
+        int(text.left(text.indexOf(QStringLiteral("\n\n\n\n"))).count(u'\n')) + 4;
+    ASSERT_TRUE(text.contains(QStringLiteral("K7Q4Z")) && text.contains(QStringLiteral("M3X8P")))
+        << text.toStdString();
+
+    auto* editor = window->memo();
+    QAction* next = action(QStringLiteral("NextDoubtfulWord1"));
+    pages()->setCurrentIndex(1);
+    QSet<int> pagesMarked;
+    const int marks = editor->doubtfulMarks().count();
+    ASSERT_GT(marks, 1);
+    for (int step = 0; step < marks; ++step) {
+        next->trigger();
+        int line = 0, column = 0;
+        editor->getCursorPosition(&line, &column);
+        const int page = line >= secondPageLine ? 2 : 1;
+        pagesMarked << page;
+        ASSERT_TRUE(editor->wordPreview().isVisibleTo(editor))
+            << editor->selectedText().toStdString();
+        const int grey = meanGrey(editor->wordPreview().pixmap().toImage());
+        if (page == 1)
+            EXPECT_GT(grey, 200) << editor->selectedText().toStdString();
+        else
+            EXPECT_LT(grey, 190) << editor->selectedText().toStdString();
+        // The view shows one page: it marks no box for a batch's word.
+        EXPECT_TRUE(view()->markedBox().isNull());
+    }
+    EXPECT_EQ(pagesMarked, (QSet<int>{1, 2}));
 }

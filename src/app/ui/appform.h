@@ -141,7 +141,7 @@ public:
     QIcon batchIcon(const QString& imageName) const override;
     PageEngineSettings batchEngineRecipe() override;
     std::unique_ptr<TTesseractOCR4> takeSpareEngine(const PageEngineSettings& settings) override;
-    bool beginBatch(std::function<void()> onStop) override;
+    bool beginBatch(std::function<void()> onStop, BatchText text) override;
     void showBatchPage(const QImage& picture) override;
     void endBatch(BatchOutcome outcome) override;
 
@@ -345,6 +345,7 @@ private:
     std::function<void()> m_batchStop;
     // Whether the running batch has shown a page (and emptied the editor).
     bool m_batchPageShown = false;
+    bool m_batchContinues = false;
     // The status text and Start OCR's state before the batch began, for a
     // batch that read nothing.
     QString m_idleStatus;
@@ -357,6 +358,7 @@ private:
     // The editor's text when the running batch began.
     std::optional<QString> m_textBeforeBatch;
     void foldBatchEdits();
+    void placeBatchText(const BatchOutcome& outcome);
     QImage m_engineInputImage;
     // The picture of the run being started, as written to the hand-off file.
     QImage m_handOff;

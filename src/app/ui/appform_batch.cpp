@@ -120,7 +120,7 @@ std::unique_ptr<TTesseractOCR4> TAppForm::takeSpareEngine(const PageEngineSettin
 
 // One run at a time: a batch waits for a run of this window, and a second
 // batch for the first, since all batches share the batch folder.
-bool TAppForm::beginBatch(std::function<void()> onStop)
+bool TAppForm::beginBatch(std::function<void()> onStop, BatchText text)
 {
     if (m_runFlags.BatchRunning || m_runFlags.OcrRunning)
         return false;
@@ -129,6 +129,7 @@ bool TAppForm::beginBatch(std::function<void()> onStop)
     m_runFlags.StopRequested = false;
     m_batchStop = std::move(onStop);
     m_batchPageShown = false;
+    m_batchContinues = text == BatchText::Continues;
     m_textBeforeBatch = Memo1->text();
     m_idleStatus = statusText();
     m_idleStartEnabled = ButtonStart->isEnabled();
@@ -143,14 +144,16 @@ bool TAppForm::beginBatch(std::function<void()> onStop)
 }
 
 // The batch makes a document of its own, never pages added to an earlier
-// run's.
+// run's (a batch that goes on hands over all its pages when it ends).
 void TAppForm::showBatchPage(const QImage& picture)
 {
     if (!m_batchPageShown) {
         m_batchPageShown = true;
         // Emptied as an edit: clear() would also empty the undo history.
-        Memo1->selectAll();
-        Memo1->removeSelectedText();
+        if (!m_batchContinues) {
+            Memo1->selectAll();
+            Memo1->removeSelectedText();
+        }
         hideShape();
         dropSearchablePdf();
     }
@@ -176,8 +179,7 @@ void TAppForm::endBatch(BatchOutcome outcome)
         return;
     }
     PageControl1->setTabVisible(1, true);
-    setMemoText(outcome.text);
-    foldBatchEdits();
+    placeBatchText(outcome);
     PageControl1->setCurrentIndex(1);
     PageControl1Change();
     const QString elapsed = FormatText(
@@ -193,7 +195,9 @@ void TAppForm::endBatch(BatchOutcome outcome)
             ? u' ' + FormatText(TranslateText(QStringLiteral("Pages taken as they were: %s.")),
                                 {QString::number(outcome.pagesTaken)})
             : QString();
-    finishRun(elapsed + u' ' + counts + taken, !outcome.stopped);
+    const QString remarks =
+        outcome.remarks.isEmpty() ? QString() : u' ' + outcome.remarks.join(u' ');
+    finishRun(elapsed + u' ' + counts + taken + remarks, !outcome.stopped);
     m_runFlags.BatchRunning = false;
     m_runFlags.OcrRunning = false;
     m_searchablePdf = std::move(outcome.searchablePdf);
@@ -202,6 +206,22 @@ void TAppForm::endBatch(BatchOutcome outcome)
     m_batchSearchablePages = std::move(outcome.searchablePages);
     offerBatchSearchablePdf();
     showBatchSummary(outcome);
+}
+
+// A batch that goes on adds its text after the editor's, untouched until
+// then, so Ctrl+Z takes back only the added part.
+void TAppForm::placeBatchText(const BatchOutcome& outcome)
+{
+    int firstLine = 0;
+    if (m_batchContinues) {
+        firstLine = Memo1->appendText(outcome.text);
+        m_textBeforeBatch.reset();
+    } else {
+        setMemoText(outcome.text);
+        foldBatchEdits();
+    }
+    // Marked last: folding the edits sets the whole text again.
+    Memo1->markDoubtfulWords(outcome.doubtfulWords, firstLine);
 }
 
 // Skipped files and pages are told in a message that does not hold up the

@@ -69,13 +69,20 @@ int MemoEditor::markDoubtfulWords(const std::vector<RecognisedWord>& words, cons
     return m_doubtful->mark(words, picture, firstLine, threshold);
 }
 
+int MemoEditor::markDoubtfulWords(const std::vector<DoubtfulWordCrop>& words, int firstLine)
+{
+    m_preview->hide();
+    return m_doubtful->mark(words, firstLine);
+}
+
 bool MemoEditor::nextDoubtfulWord()
 {
     const std::optional<DoubtfulWord> word = m_doubtful->next();
     if (!word)
         return false;
     showPreview(*word);
-    emit doubtfulWordShown(word->word.box);
+    // The view shows one page: a batch word's box belongs to another.
+    emit doubtfulWordShown(word->onWholePage() ? word->word.box : QRect());
     return true;
 }
 
@@ -102,6 +109,26 @@ void MemoEditor::hidePreviewOffLine(int line)
 {
     if (line != m_previewLine)
         m_preview->hide();
+}
+
+int MemoEditor::appendText(const QString& text)
+{
+    const QString before = this->text();
+    QString added = text;
+    // Three empty lines part the texts, as between a batch's pages.
+    if (!before.isEmpty() && !text.isEmpty())
+        added.prepend(before.endsWith(u'\n') ? QStringLiteral("\n\n\n")
+                                             : QStringLiteral("\n\n\n\n"));
+    const int firstLine = int(before.count(u'\n') + added.count(u'\n') - text.count(u'\n'));
+    const bool readOnly = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_BEGINUNDOACTION);
+    const QByteArray bytes = added.toUtf8();
+    SendScintilla(SCI_APPENDTEXT, bytes.size(), bytes.constData());
+    SendScintilla(SCI_ENDUNDOACTION);
+    setReadOnly(readOnly);
+    m_preview->hide();
+    return firstLine;
 }
 
 void MemoEditor::replaceText(const QString& text)

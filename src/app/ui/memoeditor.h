@@ -54,12 +54,17 @@ public:
     // Selects the next doubtful word after the selection (after the last, the
     // first) and shows the picture around it beside it; false when none is
     // marked.
+    // Marks words that come with their own surroundings (a batch's pages).
+    int markDoubtfulWords(const std::vector<DoubtfulWordCrop>& words, int firstLine);
     bool nextDoubtfulWord();
     void clearDoubtfulWords();
 
     // Replaces the whole text as one edit that Ctrl+Z takes back, and puts
     // the caret on the first line.
     void replaceText(const QString& text);
+    // Adds text after the text there (three empty lines between them) as one
+    // edit that Ctrl+Z takes back; answers the line the added text starts at.
+    int appendText(const QString& text);
 
 signals:
     // Local files dropped on the editor, as the drop named them.

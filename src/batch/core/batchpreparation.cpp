@@ -15,44 +15,57 @@ BatchPreparation::BatchPreparation(QStringList files, QString folder, PdfEngineS
 
 BatchPreparation::~BatchPreparation()
 {
-    m_cancel = true;
-    if (m_worker.joinable())
-        m_worker.join();
+    *m_cancel = true;
+    if (m_ended.valid())
+        m_ended.wait();
 }
 
 void BatchPreparation::start()
 {
-    if (!m_worker.joinable())
-        m_worker = std::thread([this] { run(); });
+    if (m_ended.valid())
+        return;
+    auto ended = std::make_shared<std::promise<void>>();
+    m_ended = ended->get_future();
+    m_job.start<QStringList>(
+        [this, ended](const JobContext& context) {
+            // The owner waits for the end, so its members outlive the job.
+            QStringList queue = run(context);
+            ended->set_value();
+            return queue;
+        },
+        [this](QStringList queue) { emit finished(queue); });
 }
 
-void BatchPreparation::run()
+// Reports go to the owner's thread in the order they were made, the queue
+// after them.
+QStringList BatchPreparation::run(const JobContext& context)
 {
+    const std::atomic<bool>& cancel = *m_cancel;
     QStringList queue;
     for (int i = 0; i < m_files.size(); ++i) {
         const int row = i + 1;
         const QString& path = m_files.at(i);
-        emit fileStarted(row, path);
+        context.post([this, row, path] { emit fileStarted(row, path); });
         if (!isPdfPath(path)) {
             queue << path;
             continue;
         }
-        if (m_cancel)
+        if (cancel)
             continue;
         const QString prefix = pageImagePrefix(m_folder, row);
-        const auto progress = [this, row](int page, int pages) {
+        const auto progress = [&context, &cancel, this, row](int page, int pages) {
             if (page > 0)
-                emit pageStarted(row, page, pages);
-            return !m_cancel.load();
+                context.post([this, row, page, pages] { emit pageStarted(row, page, pages); });
+            return !cancel.load();
         };
         const PdfRendering rendering = renderPdfPages(m_engine, path, prefix, progress);
         if (!rendering.log.isEmpty())
-            emit toolLogged(rendering.log);
-        if (!rendering.summary.problem.isEmpty() && !m_cancel)
-            emit noted(rendering.summary.problem);
+            context.post([this, log = rendering.log] { emit toolLogged(log); });
+        if (!rendering.summary.problem.isEmpty() && !cancel)
+            context.post([this, note = rendering.summary.problem] { emit noted(note); });
         queue << listPageImages(prefix);
     }
-    emit finished(queue);
+    return queue;
 }
 
 } // namespace scrivo

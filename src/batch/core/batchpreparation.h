@@ -2,16 +2,18 @@
 #pragma once
 
 #include "batch/core/pdfengine.h"
+#include "common/core/backgroundjob.h"
 
 #include <QObject>
 #include <QStringList>
 #include <atomic>
-#include <thread>
+#include <future>
+#include <memory>
 
 namespace scrivo
 {
 
-// Turns the files of a batch list into the run's queue on a worker thread:
+// Turns the files of a batch list into the run's queue in the background:
 // pictures are queued as they are, every PDF (row N, 1-based) is drawn into
 // <folder>/imageN-000001.png, ... and its pages are queued in page order.
 // Reports arrive as queued signals on the thread that owns the object.
@@ -26,7 +28,7 @@ public:
 
     void start();
     // Ends the rendering early; finished still arrives with what was written.
-    void cancel() { m_cancel = true; }
+    void cancel() { *m_cancel = true; }
 
 signals:
     void fileStarted(int row, const QString& path);
@@ -38,13 +40,17 @@ signals:
     void finished(const QStringList& queue);
 
 private:
-    void run();
+    QStringList run(const JobContext& context);
 
     QStringList m_files;
     QString m_folder;
     PdfEngineSettings m_engine;
-    std::atomic<bool> m_cancel{false};
-    std::thread m_worker;
+    // Its own flag: the job's cancel would also drop the pages written.
+    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
+    // The tools write into the batch folder until the job ends; the owner
+    // may delete the folder once this object is gone.
+    std::future<void> m_ended;
+    BackgroundJob m_job;
 };
 
 } // namespace scrivo

@@ -30,13 +30,30 @@ public:
     // The text one page delivered; blank texts leave no trace.
     void setText(int index, const QString& text);
 
-    // The page texts in queue order, three empty lines between non-empty
-    // texts and a line break after the last one; empty when none was read.
-    QString joinedText() const;
+    // The page texts in queue order from entry `from` up to (not including)
+    // `to`, three empty lines between non-empty texts and a line break after
+    // the last one; empty when none was read.
+    QString joinedText(int from = 0, int to = -1) const;
+
+    // Where a place in the text page `index` delivered (line and column as
+    // the engine gave them) lies in joinedText(from); none when it was
+    // trimmed away or lies before `from`.
+    struct Place {
+        int line = 0;
+        int column = 0;
+    };
+    std::optional<Place> placeInJoined(int index, Place place, int from = 0) const;
 
 private:
     QStringList m_queue;
-    std::vector<QString> m_texts;
+    // Each text as kept, and what trimming took from its start: whole lines,
+    // then columns of the first line kept.
+    struct Text {
+        QString text;
+        int leadLines = 0;
+        int leadColumns = 0;
+    };
+    std::vector<Text> m_texts;
     int m_next = 0;
 };
 

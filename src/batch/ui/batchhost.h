@@ -6,6 +6,7 @@
 #include "ocr/core/parallelpages.h"
 #include "ocr/core/searchabledocument.h"
 #include "scan/core/scanoption.h"
+#include "text/core/doubtfulwords.h"
 
 #include <QIcon>
 #include <QImage>
@@ -45,7 +46,8 @@ struct BatchOutcome {
     int pagesRead = 0;
     // PDF pages that carried text, taken as they were instead of read.
     int pagesTaken = 0;
-    QStringList notes; // skipped files and pages with the reasons
+    QStringList notes;   // skipped files and pages with the reasons
+    QStringList remarks; // for the status bar, after the counts
     bool stopped = false;
     // The recognised pages as one searchable PDF (null when none went in),
     // or why it could not be made.
@@ -58,7 +60,14 @@ struct BatchOutcome {
     // no page has text). searchablePdf is its stand-in when a source PDF
     // cannot be kept.
     QList<SearchablePdfPage> searchablePages;
+    // The engine's doubtful words of the pages in text, placed by their line
+    // and column in it, each with its surroundings on the page.
+    std::vector<DoubtfulWordCrop> doubtfulWords;
 };
+
+// Whether a batch's text replaces the editor's, or is added after it (a
+// stopped batch that goes on).
+enum class BatchText { Replaces, Continues };
 
 // What the batch window needs from the main window: its choices, the busy
 // state with STOP, a preview of the page being read and the result.
@@ -81,14 +90,15 @@ public:
     }
     // Claims the window for a batch: false while another batch or a run is
     // under way. Until endBatch the window looks busy and its Start button
-    // reads STOP, which calls onStop.
-    virtual bool beginBatch(std::function<void()> onStop) = 0;
+    // reads STOP, which calls onStop. text: whether the batch's text will
+    // replace the editor's or be added after it.
+    virtual bool beginBatch(std::function<void()> onStop, BatchText text) = 0;
     // The page an engine is reading now, as a preview. The first page of a
-    // batch also empties the editor: from then on the batch's text replaces
-    // it.
+    // batch whose text replaces the editor's also empties the editor.
     virtual void showBatchPage(const QImage& picture) = 0;
-    // The batch is over: the text (when a page was shown) goes to the editor
-    // and the window is idle again, saying what was read and skipped.
+    // The batch is over: the text (when a page was shown) goes to the editor,
+    // as one edit that Ctrl+Z takes back, with its doubtful words marked; the
+    // window is idle again, saying what was read and skipped.
     virtual void endBatch(BatchOutcome outcome) = 0;
 };
 

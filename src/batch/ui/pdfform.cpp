@@ -104,13 +104,18 @@ void TFormPDF::createControls()
     Button2->setFont(bold);
     Button2->setIcon(m_host.batchIcon(QStringLiteral("sign-right")));
     Button2->setEnabled(false);
+    ButtonStartOver = panelButton(Panel1, QStringLiteral("ButtonStartOver"),
+                                  TranslateText(QStringLiteral("Start Over")));
+    ButtonStartOver->hide();
     row->addWidget(Button1);
     row->addWidget(createScanButton());
     row->addWidget(Button2);
+    row->addWidget(ButtonStartOver);
     row->addStretch(1);
     row->addWidget(createSettingsButton());
     connect(Button1, &QPushButton::clicked, this, &TFormPDF::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFormPDF::Button2Click);
+    connect(ButtonStartOver, &QPushButton::clicked, this, &TFormPDF::ButtonStartOverClick);
     layout->addWidget(Panel1);
 
     ListView1 = new QTableWidget(0, 3, this);
@@ -254,6 +259,7 @@ void TFormPDF::Button1Click()
 
 void TFormPDF::addFile(const QString& path)
 {
+    endOffer();
     PageCount count{1, QString(), PdfProblem::None};
     QByteArray password;
     if (isPdfPath(path))
@@ -337,12 +343,15 @@ void TFormPDF::DeleteSelected1Click()
     for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end(), std::greater<>());
+    if (!rows.isEmpty())
+        endOffer();
     for (int row : rows)
         ListView1->removeRow(row);
 }
 
 void TFormPDF::DeleteAll1Click()
 {
+    endOffer();
     ListView1->setRowCount(0);
 }
 
@@ -376,6 +385,7 @@ void TFormPDF::setButtonsEnabled(bool enabled)
     Button1->setEnabled(enabled);
     Button2->setEnabled(enabled);
     ButtonScan->setEnabled(enabled && !m_scanners.isEmpty());
+    ButtonStartOver->setEnabled(enabled);
 }
 
 } // namespace scrivo

@@ -81,6 +81,7 @@ public slots:
     void Button2Click();
     void DeleteSelected1Click();
     void DeleteAll1Click();
+    void ButtonStartOverClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -113,7 +114,7 @@ private:
     QString newScanFolder() const;
 
     // The run (pdfform_run.cpp)
-    bool claimRun();
+    bool claimRun(BatchText text);
     void failStart(const QString& message);
     void listPages();
     void listPdfPagesWithPoppler(const QStringList& files);
@@ -125,14 +126,23 @@ private:
     std::vector<PageSource> pagesToRead(std::vector<PageSource> sources,
                                         const std::map<int, QString>& taken,
                                         const std::set<int>& leftOut);
+    void readPages(std::vector<PageSource> pages);
     PipelineSettings pipelineSettings(int pages);
     void pageStarted(const QImage& picture);
     void pageDone(const PageResult& result);
     void showPageStarted(int started);
     void noteSkipped(const QString& label, const QString& reason);
     void finishRun(bool stopped);
+    void handOverDocuments(BatchOutcome& outcome);
     void endRun();
     void stopRun();
+
+    // Going on after STOP (pdfform_continue.cpp)
+    int firstUnreadPage() const;
+    std::vector<DoubtfulWordCrop> placedDoubtfulWords(int end);
+    void offerToContinue();
+    void continueRun();
+    void endOffer();
 
     BatchHost& m_host;
     QString m_batchFolder;
@@ -154,6 +164,13 @@ private:
     // they are, neither read nor counted.
     int m_pagesLeftOut = 0;
     std::vector<int> m_runIndex;
+    // The run's whole queue, which pages have a result (read, skipped or
+    // taken), and where the text not yet delivered starts: a stopped run
+    // goes on from there.
+    std::vector<PageSource> m_queue;
+    std::vector<bool> m_done;
+    int m_partStart = 0;
+    bool m_canContinue = false;
     bool m_running = false;
     bool m_stopRequested = false;
     int m_toolTimeLimitMs = 0;
@@ -168,6 +185,7 @@ private:
     QWidget* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    QPushButton* ButtonStartOver = nullptr;
     QPushButton* ButtonSettings = nullptr;
     QPushButton* ButtonScan = nullptr;
     QMenu* PopupMenuScanners = nullptr;

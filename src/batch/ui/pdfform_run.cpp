@@ -2,6 +2,7 @@
 // The batch run: the list becomes a queue of pages (PDF pages drawn just in
 // time by Poppler, or written ahead by the page tools), a page pipeline reads
 // them and the texts go to the main window in list order.
+#include "batch/core/batchdocument.h"
 #include "batch/core/batchfolder.h"
 #include "batch/core/batchpages.h"
 #include "batch/core/batchpreparation.h"
@@ -25,36 +26,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
-#include <mutex>
 
 namespace scrivo
 {
-
-// The batch's searchable PDF and layout documents, fed on the pipeline's
-// workers one page at a time in queue order.
-struct BatchDocument {
-    std::mutex mutex;
-    std::unique_ptr<SearchablePdf> pdf;
-    QString error;
-    LayoutDocuments layouts;
-
-    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi)
-    {
-        std::lock_guard lock(mutex);
-        // The layouts first: the PDF page replaces the engine's picture.
-        layouts.addPage(engine, picture, ppi);
-        if (!pdf)
-            return;
-        try {
-            pdf->addPage(engine, picture);
-        } catch (const ScrivoError& failure) {
-            // The text is the batch's result; the document is told about
-            // when the user asks for it.
-            pdf.reset();
-            error = failure.message();
-        }
-    }
-};
 
 namespace
 {
@@ -200,13 +174,18 @@ std::set<QString> toolPagesLeftOut(const QStringList& files, const QStringList& 
 
 void TFormPDF::Button2Click()
 {
-    if (!claimRun())
+    if (m_canContinue) {
+        continueRun();
+        return;
+    }
+    if (!claimRun(BatchText::Replaces))
         return;
     setButtonsEnabled(false);
     setCursor(Qt::BusyCursor);
     m_notes.clear();
     m_toolPages.clear();
     m_pagesRead = 0;
+    m_pagesTaken = 0;
     m_stopRequested = false;
     try {
         recreateBatchFolder(m_batchFolder);
@@ -219,9 +198,9 @@ void TFormPDF::Button2Click()
 
 // The batch folder is shared: a second run would delete the first one's
 // pages and mix the two queues.
-bool TFormPDF::claimRun()
+bool TFormPDF::claimRun(BatchText text)
 {
-    if (!m_host.beginBatch([this] { stopRun(); })) {
+    if (!m_host.beginBatch([this] { stopRun(); }, text)) {
         QMessageBox::warning(this, TranslateText(QStringLiteral("WARNING")),
                              TranslateText(QStringLiteral("Another batch run is under way. Start "
                                                           "this one when it has finished.")));
@@ -373,14 +352,23 @@ void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels,
     }
     m_run = BatchRun(labels);
     m_pages = std::make_shared<BatchPages>(sources, m_toolPages);
-    std::vector<PageSource> toRead = pagesToRead(std::move(sources), taken, leftOut);
-    ProgressBar1->setRange(0, std::max<int>(1, int(toRead.size())));
+    m_document = std::make_shared<BatchDocument>(m_settings.trainedDataFolder, m_settings.title);
+    m_queue = sources;
+    m_done.assign(sources.size(), false);
+    m_partStart = 0;
+    readPages(pagesToRead(std::move(sources), taken, leftOut));
+}
+
+// pages: the queue's pages to read now, each with its place in m_runIndex.
+void TFormPDF::readPages(std::vector<PageSource> pages)
+{
+    ProgressBar1->setRange(0, std::max<int>(1, int(pages.size())));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    const int count = int(toRead.size());
+    const int count = int(pages.size());
     PipelineSettings settings = pipelineSettings(count);
     std::unique_ptr<TTesseractOCR4> spare = m_host.takeSpareEngine(settings.engine);
-    m_pipeline = std::make_unique<PagePipeline>(std::move(toRead), std::move(settings));
+    m_pipeline = std::make_unique<PagePipeline>(std::move(pages), std::move(settings));
     m_pipeline->giveEngine(std::move(spare));
     connect(m_pipeline.get(), &PagePipeline::pageStarted, this,
             [this](int, const QImage& picture) { pageStarted(picture); });
@@ -395,13 +383,14 @@ std::vector<PageSource> TFormPDF::pagesToRead(std::vector<PageSource> sources,
                                               const std::map<int, QString>& taken,
                                               const std::set<int>& leftOut)
 {
-    m_pagesTaken = 0;
     m_pagesLeftOut = int(leftOut.size());
     m_runIndex.clear();
     std::vector<PageSource> toRead;
     for (int index = 0; index < int(sources.size()); ++index) {
-        if (leftOut.count(index))
+        if (leftOut.count(index)) {
+            m_done[size_t(index)] = true;
             continue;
+        }
         const auto text = taken.find(index);
         if (text == taken.end()) {
             toRead.push_back(std::move(sources[size_t(index)]));
@@ -410,6 +399,7 @@ std::vector<PageSource> TFormPDF::pagesToRead(std::vector<PageSource> sources,
         }
         m_run.setText(index, text->second);
         m_pages->keepAsItIs(index);
+        m_done[size_t(index)] = true;
         ++m_pagesTaken;
     }
     // The batch's text replaces the editor's even when no page is read.
@@ -433,25 +423,17 @@ PipelineSettings TFormPDF::pipelineSettings(int pages)
         DrawnPdfPage drawn = readablePdfPage(source.path, source.page, dpi, source.password);
         return DrawnPage{std::move(drawn.picture), std::move(drawn.problem)};
     };
-    m_document = std::make_shared<BatchDocument>();
-    try {
-        m_document->pdf =
-            std::make_unique<SearchablePdf>(m_settings.trainedDataFolder, m_settings.title);
-    } catch (const ScrivoError& error) {
-        m_document->error = error.message();
-    }
     if (m_settings.cleanUp)
         settings.prepare = [pages = m_pages, runIndex = m_runIndex](const QImage& picture, int ppi,
                                                                     int index) {
             return pages->cleanUp(picture, ppi, runIndex.at(size_t(index)));
         };
-    m_document->layouts = LayoutDocuments(m_settings.title);
     // The stand-in document (and the layouts) first: the text layer leaves the engine a blank
     // picture.
     settings.afterRecognition = [document = m_document, pages = m_pages,
                                  runIndex = m_runIndex](TTesseractOCR4& engine,
                                                         const QImage& picture, int ppi, int index) {
-        document->addPage(engine, picture, ppi);
+        document->addPage(engine, picture, ppi, runIndex.at(size_t(index)));
         pages->addLayer(engine, picture, ppi, runIndex.at(size_t(index)));
     };
     return settings;
@@ -475,6 +457,7 @@ void TFormPDF::pageDone(const PageResult& result)
 {
     ProgressBar1->setValue(m_pipeline->ended());
     const int index = m_runIndex.at(size_t(result.index));
+    m_done[size_t(index)] = result.outcome != PageResult::Outcome::Stopped;
     if (result.outcome == PageResult::Outcome::Read) {
         ++m_pagesRead;
         m_run.setText(index, result.text);
@@ -488,26 +471,34 @@ void TFormPDF::noteSkipped(const QString& label, const QString& reason)
     note(FormatText(TranslateText(QStringLiteral("Skipped %s: %s")), {label, reason}));
 }
 
+// A stopped run with pages left offers to go on: it delivers the texts up
+// to the first page it did not read, and keeps the rest of its state.
 void TFormPDF::finishRun(bool stopped)
 {
+    const int unread = firstUnreadPage();
+    // A window closed during its run is gone for the user: nothing to offer.
+    const bool canContinue =
+        (stopped || m_stopRequested) && unread > 0 && unread < m_run.size() && isVisible();
+    const int end = canContinue ? unread : m_run.size();
     BatchOutcome outcome;
-    outcome.text = m_run.joinedText();
+    outcome.text = m_run.joinedText(m_partStart, end);
     outcome.pagesQueued = m_run.size() - m_pagesLeftOut;
     outcome.pagesRead = m_pagesRead;
     outcome.pagesTaken = m_pagesTaken;
     outcome.notes = m_notes;
     outcome.stopped = stopped || m_stopRequested;
-    {
-        std::lock_guard lock(m_document->mutex);
-        if (m_document->pdf && m_document->pdf->pageCount() > 0)
-            outcome.searchablePdf = std::move(m_document->pdf);
-        outcome.searchablePdfError = m_document->error;
-        outcome.layouts = std::move(m_document->layouts);
-    }
+    outcome.doubtfulWords = placedDoubtfulWords(end);
+    if (!canContinue)
+        handOverDocuments(outcome);
     if (m_pages->hasText())
         outcome.searchablePages = m_pages->pages();
     m_host.endBatch(std::move(outcome));
     m_running = false;
+    m_partStart = end;
+    if (canContinue) {
+        offerToContinue();
+        return;
+    }
     try {
         removeBatchFolder(m_batchFolder);
     } catch (const ScrivoError& error) {
@@ -517,6 +508,18 @@ void TFormPDF::finishRun(bool stopped)
     QApplication::beep();
     close();
     deleteLater();
+}
+
+void TFormPDF::handOverDocuments(BatchOutcome& outcome)
+{
+    std::lock_guard lock(m_document->mutex);
+    if (m_document->pdf && m_document->pdf->pageCount() > 0)
+        outcome.searchablePdf = std::move(m_document->pdf);
+    outcome.searchablePdfError = m_document->error;
+    outcome.layouts = std::move(m_document->layouts);
+    if (m_document->outOfOrder)
+        outcome.remarks << TranslateText(QStringLiteral(
+            "The hOCR and ALTO XML documents hold the pages in the order they were read."));
 }
 
 // A run that read nothing: every control is ready for the next one.

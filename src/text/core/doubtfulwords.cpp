@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/core/doubtfulwords.h"
 
+#include <QBuffer>
 #include <algorithm>
 
 namespace scrivo
@@ -8,6 +9,9 @@ namespace scrivo
 
 namespace
 {
+
+// A crop is kept no larger than the editor's preview shows it.
+constexpr QSize kCropLimit(480, 160);
 
 bool isWordPunctuation(QChar c)
 {
@@ -60,6 +64,31 @@ QRect previewArea(const QRect& box, const QSize& pictureSize)
     const int height = std::max(word.height(), 8);
     const int across = std::max(2 * height, word.width() / 2);
     return word.adjusted(-across, -height, across, height) & picture;
+}
+
+std::vector<DoubtfulWordCrop> doubtfulWordCrops(const std::vector<RecognisedWord>& words,
+                                                const QImage& picture, float threshold)
+{
+    std::vector<DoubtfulWordCrop> crops;
+    for (std::size_t index : doubtfulWordIndexes(words, threshold)) {
+        const QRect area = previewArea(words[index].box, picture.size());
+        if (area.isEmpty())
+            continue;
+        QImage crop = picture.copy(area).convertToFormat(QImage::Format_Grayscale8);
+        if (crop.width() > kCropLimit.width() || crop.height() > kCropLimit.height())
+            crop = crop.scaled(kCropLimit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const double scale = double(crop.width()) / area.width();
+        RecognisedWord word = words[index];
+        const QRectF box = QRectF(word.box.translated(-area.topLeft()));
+        word.box = QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        // Quick compression: this runs once per doubtful word of every page.
+        if (crop.save(&buffer, "PNG", 80))
+            crops.push_back({std::move(word), std::move(png)});
+    }
+    return crops;
 }
 
 } // namespace scrivo

@@ -3,6 +3,8 @@
 
 #include "ocr/core/recognisedpage.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <vector>
@@ -33,5 +35,18 @@ std::vector<std::size_t> doubtfulWordIndexes(const std::vector<RecognisedWord>& 
 // read in its context, kept inside the picture. Empty when the box lies
 // outside the picture.
 QRect previewArea(const QRect& box, const QSize& pictureSize);
+
+// A doubtful word with only the part of its page a preview shows: what a
+// long batch keeps instead of its pages. The box is in the crop's pixels.
+struct DoubtfulWordCrop {
+    RecognisedWord word;
+    QByteArray picture; // PNG: a few kilobytes where the pixels take tens
+};
+
+// The doubtful words of a page, each with its preview area cut from the
+// picture its boxes are in, in grey and no larger than a preview shows it.
+std::vector<DoubtfulWordCrop> doubtfulWordCrops(const std::vector<RecognisedWord>& words,
+                                                const QImage& picture,
+                                                float threshold = kDoubtfulConfidence);
 
 } // namespace scrivo

@@ -54,20 +54,32 @@ int DoubtfulMarks::mark(const std::vector<RecognisedWord>& words, const QImage& 
                         int firstLine, float threshold)
 {
     int marked = 0;
-    m_editor->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kIndicator);
-    for (std::size_t index : doubtfulWordIndexes(words, threshold)) {
-        if (m_words.size() >= kMaxMarks)
-            break;
-        const long start = placeOf(words[index], firstLine);
-        if (start < 0)
-            continue;
-        m_words.push_back({words[index], picture});
-        const long length = words[index].text.toUtf8().size();
-        m_editor->SendScintilla(QsciScintilla::SCI_SETINDICATORVALUE, long(m_words.size()));
-        m_editor->SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE, start, length);
-        ++marked;
-    }
+    for (std::size_t index : doubtfulWordIndexes(words, threshold))
+        marked += markOne({words[index], picture, {}}, firstLine) ? 1 : 0;
     return marked;
+}
+
+int DoubtfulMarks::mark(const std::vector<DoubtfulWordCrop>& words, int firstLine)
+{
+    int marked = 0;
+    for (const DoubtfulWordCrop& crop : words)
+        marked += markOne({crop.word, QImage(), crop.picture}, firstLine) ? 1 : 0;
+    return marked;
+}
+
+bool DoubtfulMarks::markOne(DoubtfulWord word, int firstLine)
+{
+    if (m_words.size() >= kMaxMarks)
+        return false;
+    const long start = placeOf(word.word, firstLine);
+    if (start < 0)
+        return false;
+    const long length = word.word.text.toUtf8().size();
+    m_words.push_back(std::move(word));
+    m_editor->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kIndicator);
+    m_editor->SendScintilla(QsciScintilla::SCI_SETINDICATORVALUE, long(m_words.size()));
+    m_editor->SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE, start, length);
+    return true;
 }
 
 long DoubtfulMarks::placeOf(const RecognisedWord& word, int firstLine) const
@@ -164,7 +176,10 @@ std::optional<DoubtfulWord> DoubtfulMarks::wordAt(long position) const
     const long value = position >= 0 ? valueAt(position) : 0;
     if (value <= 0 || std::size_t(value) > m_words.size())
         return std::nullopt;
-    return m_words[std::size_t(value) - 1];
+    DoubtfulWord word = m_words[std::size_t(value) - 1];
+    if (!word.onWholePage())
+        word.picture = QImage::fromData(word.packedPicture, "PNG");
+    return word;
 }
 
 std::optional<DoubtfulWord> DoubtfulMarks::next()

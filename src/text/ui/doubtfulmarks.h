@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ocr/core/recognisedpage.h"
+#include "text/core/doubtfulwords.h"
 
 #include <QImage>
 #include <QObject>
@@ -13,10 +14,15 @@ class QsciScintilla;
 namespace scrivo
 {
 
-// A marked word and the picture its box is in.
+// A marked word and the picture its box is in: the whole page the view
+// shows, or (a batch's pages) only the word's surroundings, kept packed
+// until the word is shown.
 struct DoubtfulWord {
     RecognisedWord word;
     QImage picture;
+    QByteArray packedPicture;
+
+    bool onWholePage() const { return packedPicture.isEmpty(); }
 };
 
 // The engine's doubtful words in an editor: a box of their own (distinct
@@ -38,6 +44,8 @@ public:
     // were marked. picture: the picture the boxes are in.
     int mark(const std::vector<RecognisedWord>& words, const QImage& picture, int firstLine,
              float threshold);
+    // The same for words that come with their own surroundings (all marked).
+    int mark(const std::vector<DoubtfulWordCrop>& words, int firstLine);
     void clear();
     // How many marks are in the text now.
     int count() const;
@@ -54,6 +62,7 @@ private:
     long runStartFrom(long position) const;
     long valueAt(long position) const;
     long placeOf(const RecognisedWord& word, int firstLine) const;
+    bool markOne(DoubtfulWord word, int firstLine);
 
     QsciScintilla* m_editor;
     std::vector<DoubtfulWord> m_words;
