@@ -157,8 +157,9 @@ void TAppForm::showBatchPage(const QImage& picture)
         hideShape();
         dropSearchablePdf();
     }
-    Image1->setPicture(picture);
+    // Shown first, so the preview is made at the size the view has then.
     showImagePage();
+    Image1->setPreviewPicture(picture);
 }
 
 void TAppForm::endBatch(BatchOutcome outcome)

@@ -115,4 +115,14 @@ QImage shrinkOntoWhite(const QImage& source, QSize target)
     return result;
 }
 
+QImage pictureForView(const QImage& picture, QSize size)
+{
+    if (picture.isNull() || size.isEmpty() || picture.size() == size)
+        return picture;
+    const bool shrinking = size.width() <= picture.width() && size.height() <= picture.height();
+    if (shrinking && !picture.hasAlphaChannel())
+        return shrinkOntoWhite(picture, size);
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace scrivo

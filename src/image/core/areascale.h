@@ -14,4 +14,8 @@ namespace scrivo
 // wider form: a 1-bit or grey page is never expanded to 32 bits as a whole.
 QImage shrinkOntoWhite(const QImage& source, QSize target);
 
+// The picture as a view draws it at `size`: shrunk by averaging when it is
+// opaque and larger, smoothly scaled otherwise (transparency kept).
+QImage pictureForView(const QImage& picture, QSize size);
+
 } // namespace scrivo

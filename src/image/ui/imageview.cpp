@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/ui/imageview.h"
 
+#include "image/core/areascale.h"
 #include "image/core/regionmath.h"
 
 #include <QMouseEvent>
@@ -19,6 +20,40 @@ void ImageView::setPicture(const QImage& picture)
 {
     m_picture = picture;
     m_markedBox = QRect();
+    dropShownCopy();
+    update();
+}
+
+void ImageView::setPreviewPicture(const QImage& picture)
+{
+    m_picture = picture;
+    m_markedBox = QRect();
+    m_fitting.cancel();
+    const QSize size = shownSize();
+    if (size.isEmpty()) {
+        m_shown = QImage();
+        m_fittingPending = false;
+        update();
+        return;
+    }
+    m_fittingPending = true;
+    m_fitting.start<QImage>(
+        [picture, size, ratio = devicePixelRatioF()](const JobContext&) {
+            QImage fitted = pictureForView(picture, size);
+            fitted.setDevicePixelRatio(ratio);
+            return fitted;
+        },
+        [this, key = picture.cacheKey()](QImage fitted) {
+            showFittedCopy(key, std::move(fitted));
+        });
+}
+
+void ImageView::showFittedCopy(qint64 pictureKey, QImage fitted)
+{
+    if (pictureKey != m_picture.cacheKey())
+        return;
+    m_fittingPending = false;
+    m_shown = std::move(fitted);
     update();
 }
 
@@ -26,7 +61,15 @@ void ImageView::clearPicture()
 {
     m_picture = QImage();
     m_markedBox = QRect();
+    dropShownCopy();
     update();
+}
+
+void ImageView::dropShownCopy()
+{
+    m_fitting.cancel();
+    m_fittingPending = false;
+    m_shown = QImage();
 }
 
 void ImageView::setMarkedBox(const QRect& box)
@@ -40,14 +83,28 @@ QRect ImageView::drawnRect() const
     return QRect(QPoint(0, 0), fittedPictureSize(m_picture.size(), size()));
 }
 
+// The drawn rectangle in device pixels, which the drawn copy has.
+QSize ImageView::shownSize() const
+{
+    const QSizeF size = QSizeF(drawnRect().size()) * devicePixelRatioF();
+    return QSize(qRound(size.width()), qRound(size.height()));
+}
+
 void ImageView::paintEvent(QPaintEvent*)
 {
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect drawn = drawnRect();
-    painter.drawImage(drawn, m_picture);
+    if (m_fittingPending) {
+        painter.drawImage(QPoint(0, 0), m_shown);
+        return;
+    }
+    if (m_shown.size() != shownSize()) {
+        m_shown = pictureForView(m_picture, shownSize());
+        m_shown.setDevicePixelRatio(devicePixelRatioF());
+    }
+    painter.drawImage(drawn.topLeft(), m_shown);
     if (m_markedBox.isEmpty())
         return;
     const double scale = double(drawn.width()) / m_picture.width();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/core/backgroundjob.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -9,7 +11,9 @@ namespace scrivo
 
 // Shows the working image fitted inside the view without distortion,
 // enlarged or reduced, anchored at the top-left corner. Region selection
-// relies on that geometry. Mouse presses, moves and releases are passed on
+// relies on that geometry. The picture is drawn from a copy at the drawn
+// size, made once per picture and view size, never scaled while painting.
+// Mouse presses, moves and releases are passed on
 // as signals in view pixels; the view keeps receiving moves and the release
 // of a drag even outside its bounds.
 class ImageView : public QWidget
@@ -21,6 +25,10 @@ public:
     const QImage& picture() const { return m_picture; }
     bool hasPicture() const { return !m_picture.isNull(); }
     void setPicture(const QImage& picture);
+    // As setPicture, with the drawn copy made off the user-interface thread
+    // (a page a batch is reading: a large scan arrives every few seconds);
+    // until it is ready the view keeps showing what it showed.
+    void setPreviewPicture(const QImage& picture);
     void clearPicture();
 
     // The rectangle the picture is drawn in, in view pixels.
@@ -43,8 +51,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QSize shownSize() const;
+    void dropShownCopy();
+    void showFittedCopy(qint64 pictureKey, QImage fitted);
+
     QImage m_picture;
     QRect m_markedBox;
+    // m_picture at the drawn size (or, while m_fitting works, the picture
+    // shown before).
+    QImage m_shown;
+    BackgroundJob m_fitting;
+    bool m_fittingPending = false;
 };
 
 // The selection frame laid over the image view: a bevelled, see-through

@@ -2,8 +2,8 @@
 #include "ocr/core/layoutdocument.h"
 
 #include "common/core/error.h"
-#include "ocr/core/enginepicture.h"
 
+#include <leptonica/allheaders.h>
 #include <tesseract/capi.h>
 
 namespace scrivo
@@ -32,8 +32,12 @@ LayoutDocument::LayoutDocument(LayoutFormat format, const QString& title)
 
 void LayoutDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi)
 {
-    // The renderers take the page's size and resolution from the picture.
-    m_output.addPage(engine, pixFromPicture(picture, ppi), ppi);
+    // The renderers read the page's size and resolution, never its pixels: a
+    // blank 1-bit picture of that size spares copying a large page.
+    Pix* page = picture.isNull() ? nullptr : pixCreate(picture.width(), picture.height(), 1);
+    if (page)
+        pixSetResolution(page, ppi, ppi);
+    m_output.addPage(engine, page, ppi);
 }
 
 LayoutDocuments::LayoutDocuments(const QString& title)
