@@ -162,8 +162,8 @@ TEST_F(WindowTest, SearchablePdfKeepsTheBytesOfAnUntouchedJpeg)
                           {{QStringLiteral("KEPT AS IT IS"), {60, 120}, 80}});
         window->openPicture(jpeg);
         if (c.turned) {
-            window->RotateUpsideDown1Click();
-            window->RotateUpsideDown1Click();
+            action(QStringLiteral("RotateUpsideDown1"))->trigger();
+            action(QStringLiteral("RotateUpsideDown1"))->trigger();
         }
         if (c.region) {
             QTest::mousePress(view(), Qt::LeftButton, {}, QPoint(2, 2));
