@@ -851,51 +851,6 @@ TEST_P(BatchEngines, PageRangeReadsOnlyItsPages)
     EXPECT_EQ(status.texts.filter(QStringLiteral("Reading Page")).constLast(),
               QStringLiteral("Reading Page 3/3..."));
     EXPECT_TRUE(window->statusText().contains(QStringLiteral("Pages read: 3 of 3. Skipped: 0.")))
-// STOP after the first page of a real scanned PDF, then Continue: the
-// editor holds every page's text once, in order; one Ctrl+Z takes back only
-// what Continue added, and the searchable PDF has every page's words.
-TEST_F(BatchWindowTest, ContinueAfterStopAddsTheRestOnceInOrder)
-{
-    QList<QImage> scans;
-    for (const auto& [name, lines] :
-         {std::pair(QStringLiteral("one.png"), QStringList{QStringLiteral("Opening page words")}),
-          std::pair(QStringLiteral("two.png"), longPage(QStringLiteral("Second"), 24)),
-          std::pair(QStringLiteral("three.png"),
-                    QStringList{QStringLiteral("Closing page words")})}) {
-        QList<TextLine> drawn;
-        for (int i = 0; i < lines.size(); ++i)
-            drawn << TextLine{lines.at(i), {40, 20 + i * 80}, 60};
-        scans << QImage(renderPicture(file(name), {2000, 2000}, drawn));
-    }
-    const QString pdf = writeScannedPdf(file(QStringLiteral("scan.pdf")), scans, 200);
-    TFormPDF* form = openForm({pdf});
-    QPointer<TFormPDF> alive(form);
-    ASSERT_TRUE(stopOnSecondPage(form));
-    EXPECT_EQ(editorText(), QStringLiteral("Opening page words\n"));
-    EXPECT_TRUE(form->statusText().startsWith(QStringLiteral("Stopped before page 2 of 3.")))
-        << form->statusText().toStdString();
-    // A correction made after the stop stays.
-    auto* editor = window->memo();
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("Checked."));
-    const QString beforeContinue = editorText();
-    ASSERT_EQ(beforeContinue, QStringLiteral("Opening page words\nChecked."));
-
-    button(form, "Button2")->click(); // Continue
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 240000));
-    const QString text = editorText();
-    EXPECT_TRUE(text.startsWith(beforeContinue + QStringLiteral("\n\n\n\nSecond line 1 ")))
-        << text.toStdString();
-    qsizetype previous = -1;
-    for (const QString& words :
-         {QStringLiteral("Opening page words"), QStringLiteral("Second line 1 of"),
-          QStringLiteral("Second line 24 of"), QStringLiteral("Closing page words")}) {
-        EXPECT_EQ(text.count(words), 1) << words.toStdString() << "\n" << text.toStdString();
-        EXPECT_GT(text.indexOf(words), previous) << words.toStdString();
-        previous = text.indexOf(words);
-    }
-    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Finished")))
         << window->statusText().toStdString();
 
     const QString saved = file(QStringLiteral("searchable.pdf"));
@@ -979,6 +934,57 @@ TEST_F(BatchWindowTest, PageDownShowsTheNextPageOfAnOpenedPdf)
     QTest::keyClick(view(), Qt::Key_PageDown);
     QTest::qWait(300);
     EXPECT_EQ(view()->picture(), other);
+}
+
+// STOP after the first page of a real scanned PDF, then Continue: the
+// editor holds every page's text once, in order; one Ctrl+Z takes back only
+// what Continue added, and the searchable PDF has every page's words.
+TEST_F(BatchWindowTest, ContinueAfterStopAddsTheRestOnceInOrder)
+{
+    QList<QImage> scans;
+    for (const auto& [name, lines] :
+         {std::pair(QStringLiteral("one.png"), QStringList{QStringLiteral("Opening page words")}),
+          std::pair(QStringLiteral("two.png"), longPage(QStringLiteral("Second"), 24)),
+          std::pair(QStringLiteral("three.png"),
+                    QStringList{QStringLiteral("Closing page words")})}) {
+        QList<TextLine> drawn;
+        for (int i = 0; i < lines.size(); ++i)
+            drawn << TextLine{lines.at(i), {40, 20 + i * 80}, 60};
+        scans << QImage(renderPicture(file(name), {2000, 2000}, drawn));
+    }
+    const QString pdf = writeScannedPdf(file(QStringLiteral("scan.pdf")), scans, 200);
+    TFormPDF* form = openForm({pdf});
+    QPointer<TFormPDF> alive(form);
+    ASSERT_TRUE(stopOnSecondPage(form));
+    EXPECT_EQ(editorText(), QStringLiteral("Opening page words\n"));
+    EXPECT_TRUE(form->statusText().startsWith(QStringLiteral("Stopped before page 2 of 3.")))
+        << form->statusText().toStdString();
+    // A correction made after the stop stays.
+    auto* editor = window->memo();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Checked."));
+    const QString beforeContinue = editorText();
+    ASSERT_EQ(beforeContinue, QStringLiteral("Opening page words\nChecked."));
+
+    button(form, "Button2")->click(); // Continue
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 240000));
+    const QString text = editorText();
+    EXPECT_TRUE(text.startsWith(beforeContinue + QStringLiteral("\n\n\n\nSecond line 1 ")))
+        << text.toStdString();
+    qsizetype previous = -1;
+    for (const QString& words :
+         {QStringLiteral("Opening page words"), QStringLiteral("Second line 1 of"),
+          QStringLiteral("Second line 24 of"), QStringLiteral("Closing page words")}) {
+        EXPECT_EQ(text.count(words), 1) << words.toStdString() << "\n" << text.toStdString();
+        EXPECT_GT(text.indexOf(words), previous) << words.toStdString();
+        previous = text.indexOf(words);
+    }
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Finished")))
+        << window->statusText().toStdString();
+
+    const QString saved = file(QStringLiteral("searchable.pdf"));
+    saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), saved);
     const auto hidden = pdfTextLines(saved);
     ASSERT_EQ(hidden.size(), 3);
     EXPECT_EQ(hidden.at(0).value(0).text, QStringLiteral("Opening page words"));
