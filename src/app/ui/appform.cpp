@@ -417,7 +417,7 @@ void TAppForm::Clear1Click()
     SaveasDOC2->setEnabled(false);
     dropSearchablePdf();
     // The last run's pipeline holds its page; an ended one goes with it.
-    if (!m_runFlags.OcrRunning) {
+    if (!m_runState.running()) {
         m_singleRun.reset();
         m_engineInputImage = QImage();
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/core/ocroptions.h"
+#include "app/core/runstate.h"
 #include "app/core/startup.h"
 #include "batch/ui/batchhost.h"
 #include "common/ui/buttonmenu.h"
@@ -55,17 +57,9 @@ class TDownloaderThread;
 class TFormPDF;
 class TTesseractOCR4;
 
-// The state of recognition runs, shared between the run controller and the
-// batch window. User-interface thread only.
-struct RunFlags {
-    bool OcrRunning = false;
-    bool StopRequested = false;
-    bool BatchRunning = false;
-};
-
 // The main window. It owns the process-wide start-up context (data folder,
 // settings store), the working image, the editor with the recognised text,
-// the engine of the current run and the run flags.
+// the engine of the current run and the run state.
 class TAppForm : public QMainWindow, public BatchHost, public SaveFolderMemory
 {
     Q_OBJECT
@@ -74,7 +68,10 @@ public:
     ~TAppForm() override;
 
     AppContext& context() { return *m_context; }
-    RunFlags& runFlags() { return m_runFlags; }
+    const RunState& runState() const { return m_runState; }
+    // The recognition choices of the menus, the drop-down and Multilingual
+    // at this moment: what a run started now would take.
+    OcrOptions currentOcrOptions() const;
     const QString& ElapsedText() const { return m_elapsedText; }
     QString statusText() const;
     // The picture the last run handed to the engine (as the hand-off file
@@ -135,8 +132,6 @@ public:
     QString lastRunText() const { return m_lastRunText; }
     // The PDF engine the menus select, at this moment.
     PdfEngineSettings pdfEngineSettings() const;
-    // Whether a batch reads several pages at once ("Use All Processor Cores").
-    bool parallelBatch() const;
     BatchSettings batchSettings() const override;
     QIcon batchIcon(const QString& imageName) const override;
     PageEngineSettings batchEngineRecipe() override;
@@ -281,12 +276,9 @@ private:
                        const EngineRecipe& recipe);
     void startPipeline(std::unique_ptr<TTesseractOCR4> engine, const EngineRecipe& recipe);
     QString untouchedJpegFile() const;
-    // The recipe of the engine the current choices ask for; none without an
-    // engine mode or a language.
-    // The "OCR Engine" and "OCR Mode" menus' checked items.
-    std::optional<TOcrEngineMode> checkedEngineMode() const;
-    std::optional<TessPageSegMode> checkedPageMode() const;
-    std::optional<EngineRecipe> currentEngineRecipe() const;
+    // The recipe of the engine the options ask for; none without an engine
+    // mode or a language.
+    std::optional<EngineRecipe> engineRecipeFor(const OcrOptions& options) const;
     // Has the engine of the next run prepared ahead of time (once the window
     // has been shown).
     void prepareSpareEngine();
@@ -335,7 +327,9 @@ private:
     HelpPart* m_help = nullptr;
     // The view, the selection and the Image menu (imageworkspace.h); a child.
     ImageWorkspace* m_image = nullptr;
-    RunFlags m_runFlags;
+    RunState m_runState;
+    // The options the current or last single run started with.
+    OcrOptions m_runOptions;
     QElapsedTimer m_runStart;
     // The running language download; a child, so closing the window cancels it.
     QPointer<TDownloaderThread> m_downloader;
