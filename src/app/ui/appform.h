@@ -22,8 +22,6 @@
 
 class QAction;
 class QActionGroup;
-class QCheckBox;
-class QComboBox;
 class QFileDialog;
 class QKeySequence;
 class QLabel;
@@ -42,8 +40,8 @@ namespace scrivo
 class FindBar;
 class HelpPart;
 class ImageWorkspace;
+class LanguageBar;
 class ImageView;
-class LanguageCatalogue;
 class MemoEditor;
 class PageControl;
 class PdfPageBrowser;
@@ -53,7 +51,6 @@ class SearchablePdf;
 class SingleRun;
 class SelectionFrame;
 class SettingsAccess;
-class TDownloaderThread;
 class TFormPDF;
 class TTesseractOCR4;
 
@@ -111,19 +108,12 @@ public:
     void openPicture(const QString& path);
     // Replaces the view's picture by the file shrunk into limitW x limitH.
     void LoadImageDownscaled(const QString& path, ImageView* view, int limitW, int limitH);
-    // Rebuilds the language drop-down from the trained-data folder.
-    void refreshLanguageList();
     // How many scanner lists have arrived (the first comes after start-up,
     // off the user-interface thread).
     int ScannerListsBuilt() const { return m_scannerListsBuilt; }
 
-    // Installs the recognition language langname (its English name) whose
-    // code file is urlfile: reports it when it is already there, copies it
-    // from this computer's Tesseract when that has it, or downloads it in the
-    // background. Returns at once.
-    void DownloadTessDataFile(const QString& urlfile, const QString& langname);
-    // The folders the copy from this computer looks in (tests use their own).
-    void setSystemTrainedDataFolders(const QStringList& folders);
+    // The drop-down, Multilingual and the language download (languagebar.h).
+    LanguageBar& languageBar() const { return *m_languages; }
 
     // The batch window and what it asks of this window.
     TFormPDF* openBatchWindow();
@@ -156,7 +146,6 @@ public slots:
     void ButtonScanClick();
     void ScannerClick(QAction* sender);
     void RefreshScannerList1Click();
-    void Button5Click();
     void PageControl1Change();
     // Settings and Help menus
     void AutomaticallyDownscaleLargeImages1Click();
@@ -169,8 +158,6 @@ public slots:
     void ExtractPDFFiles1Click();
     // Recognition row
     void ButtonStartClick();
-    void ComboBox1Change(int index);
-    void CheckBox1Click(bool checked);
     // Editor context menu
     void Cut1Click();
     void Copy1Click();
@@ -201,10 +188,8 @@ private:
     void addDoubtfulWordItem(QMenu* menu);
     void createSettingsMenu();
     void createPopupMenus();
-    void createLanguageMenu();
     // Proofreading: the dictionaries follow the recognition language.
     void setUpSpelling();
-    void updateSpellingLanguages();
     void tellMissingDictionaries(const QStringList& packages);
     void createPdfMenu(QMenu* settingsMenu);
     // Edit menu, find bar and shortcuts (appform_edit.cpp)
@@ -304,20 +289,9 @@ private:
     void saveRunSearchablePdf(const QString& path);
     void showBatchSummary(const BatchOutcome& outcome);
 
-    // Language download (appform_langmenu.cpp)
-    bool installFromThisComputer(const QString& urlfile, const QString& langname,
-                                 const QString& target);
-    void languageInstalled(const QString& statusFormat, const QString& langname);
-    void startDownload(const QString& langname, const QUrl& source, const QString& target);
-    void downloadProgress(bool marquee, int percent);
-    void DownloaderThreadTerminate();
-    void showDownloadError(const QString& message);
-    void markInstalledLanguages();
-
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QTranslator> m_qtTranslations;
     std::unique_ptr<SettingsAccess> m_settingsAccess;
-    std::unique_ptr<LanguageCatalogue> m_catalogue;
     // The last single run, until the next one starts; its engine lives on
     // the pipeline's worker.
     std::unique_ptr<SingleRun> m_singleRun;
@@ -327,13 +301,12 @@ private:
     HelpPart* m_help = nullptr;
     // The view, the selection and the Image menu (imageworkspace.h); a child.
     ImageWorkspace* m_image = nullptr;
+    // The language drop-down, Multilingual and downloads; a child.
+    LanguageBar* m_languages = nullptr;
     RunState m_runState;
     // The options the current or last single run started with.
     OcrOptions m_runOptions;
     QElapsedTimer m_runStart;
-    // The running language download; a child, so closing the window cancels it.
-    QPointer<TDownloaderThread> m_downloader;
-    std::optional<QStringList> m_systemTrainedDataFolders;
     QString m_elapsedText;
     // STOP while a batch runs (empty otherwise).
     std::function<void()> m_batchStop;
@@ -413,10 +386,6 @@ private:
     MemoEditor* Memo1 = nullptr;
     QWidget* Panel1 = nullptr;
     QPushButton* ButtonStart = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QToolButton* Button5 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* m_statusPanel = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
@@ -452,7 +421,6 @@ private:
     QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenuSave = nullptr;
     QMenu* PopupMenuScanners = nullptr;
-    QMenu* PopupMenuLang = nullptr;
 };
 
 } // namespace scrivo

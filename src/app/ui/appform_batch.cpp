@@ -4,6 +4,7 @@
 // with STOP, the page preview and the result).
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
+#include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/themeicons.h"
@@ -96,13 +97,14 @@ PageEngineSettings TAppForm::batchEngineRecipe()
 {
     const OcrOptions options = currentOcrOptions();
     const LanguageChoice& choice = options.language;
-    m_catalogue->checkSelectedLanguage(choice.selectedIndex,
-                                       [this](const QString& caption, const QString& text) {
-                                           QMessageBox::warning(this, caption, text);
-                                       });
+    const LanguageCatalogue& catalogue = m_languages->catalogue();
+    catalogue.checkSelectedLanguage(choice.selectedIndex,
+                                    [this](const QString& caption, const QString& text) {
+                                        QMessageBox::warning(this, caption, text);
+                                    });
     PageEngineSettings recipe;
-    recipe.dataPath = m_catalogue->tessdataDir() + u'/';
-    recipe.language = m_catalogue->BuildLanguageString(choice.multilingual, choice.selectedIndex);
+    recipe.dataPath = catalogue.tessdataDir() + u'/';
+    recipe.language = catalogue.BuildLanguageString(choice.multilingual, choice.selectedIndex);
     recipe.mode = options.engineMode;
     recipe.pageMode = options.pageMode;
     return recipe;

@@ -247,7 +247,6 @@ void TAppForm::createPopupMenus()
     addSearchablePdfItem(PopupMenuSave, QStringLiteral("SaveasSearchablePDF1"), saveItems[2]);
 
     PopupMenuScanners = namedMenu(this, QStringLiteral("PopupMenuScanners"), QString());
-    createLanguageMenu();
 
     PopupMenu1 = namedMenu(this, QStringLiteral("PopupMenu1"), QString());
     QAction* search =

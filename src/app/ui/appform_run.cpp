@@ -3,6 +3,7 @@
 #include "app/core/settingkeys.h"
 #include "app/core/singlerun.h"
 #include "app/ui/appform.h"
+#include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/runclock.h"
@@ -143,7 +144,7 @@ OcrOptions TAppForm::currentOcrOptions() const
         {Auto1->isChecked(), esseract1->isChecked(), LSTM1->isChecked(), Combined1->isChecked()});
     options.pageMode = FirstCheckedPageSegMode(
         {ReadSingleBlock1->isChecked(), DetectLayout1->isChecked(), FindSparseText1->isChecked()});
-    options.language = {CheckBox1->isChecked(), ComboBox1->currentIndex()};
+    options.language = m_languages->choice();
     options.cleanUp = CleanUpPagesAutomatically1->isChecked();
     options.downscale = AutomaticallyDownscaleLargeImages1->isChecked();
     options.parallel = UseAllProcessorCores1->isChecked();
@@ -154,11 +155,12 @@ OcrOptions TAppForm::currentOcrOptions() const
 
 std::optional<EngineRecipe> TAppForm::engineRecipeFor(const OcrOptions& options) const
 {
-    const QString language = m_catalogue->BuildLanguageString(options.language.multilingual,
-                                                              options.language.selectedIndex);
+    const LanguageCatalogue& catalogue = m_languages->catalogue();
+    const QString language = catalogue.BuildLanguageString(options.language.multilingual,
+                                                           options.language.selectedIndex);
     if (!options.engineMode || language.isEmpty())
         return std::nullopt;
-    return engineRecipe(m_catalogue->tessdataDir() + u'/', language, *options.engineMode);
+    return engineRecipe(catalogue.tessdataDir() + u'/', language, *options.engineMode);
 }
 
 void TAppForm::prepareSpareEngine()
@@ -179,7 +181,7 @@ void TAppForm::TesseractCreate()
     const auto warn = [this](const QString& caption, const QString& text) {
         QMessageBox::warning(this, caption, text);
     };
-    m_catalogue->checkSelectedLanguage(m_runOptions.language.selectedIndex, warn);
+    m_languages->catalogue().checkSelectedLanguage(m_runOptions.language.selectedIndex, warn);
     const auto recipe = engineRecipeFor(m_runOptions);
     if (!recipe) {
         endFailedRun();
