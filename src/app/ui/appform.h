@@ -158,12 +158,6 @@ public slots:
     void ExtractPDFFiles1Click();
     // Recognition row
     void ButtonStartClick();
-    // Editor context menu
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void Delete1Click();
-    void SelectAll1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
