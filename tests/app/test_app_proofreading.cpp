@@ -2,6 +2,7 @@
 // Proofreading in the main window: the "Check Spelling" setting, the
 // dictionary following the recognition language, and F8 through the
 // engine's doubtful words with the picture beside them.
+#include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "text/ui/doubtfulmarks.h"
 #include "text/ui/spellhighlighter.h"
@@ -42,7 +43,7 @@ protected:
         ASSERT_TRUE(
             QFile::link(QFile::symLinkTarget(tessdata + QStringLiteral("English.traineddata")),
                         tessdata + name + QStringLiteral(".traineddata")));
-        window->refreshLanguageList();
+        window->languageBar().refresh();
     }
 
     static RecognisedWord word(const QString& text, int line, int column, float confidence)

@@ -144,16 +144,23 @@ TEST_F(WindowTest, StopKeepsTheEditorsTextAndARunsReplacementCanBeUndone)
                      30});
     window->openPicture(renderPicture(file(QStringLiteral("long.png")), {2000, 2000}, page));
 
+    EXPECT_EQ(window->runState().phase, RunPhase::Idle);
     startButton()->click();
+    EXPECT_EQ(window->runState().phase, RunPhase::Running);
+    EXPECT_FALSE(window->runState().batch);
     ASSERT_EQ(startButton()->text(), QStringLiteral("STOP"));
     EXPECT_EQ(window->statusText(), QStringLiteral("Processing..."));
     auto* progress = child<QProgressBar>(QStringLiteral("ProgressBar1"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return progress->value() > 0 || !window->runFlags().OcrRunning; }, 60000));
-    ASSERT_TRUE(window->runFlags().OcrRunning) << "the page was read before STOP";
+        [&] { return progress->value() > 0 || !window->runState().running(); }, 60000));
+    ASSERT_TRUE(window->runState().running()) << "the page was read before STOP";
     startButton()->click();
-    EXPECT_TRUE(window->runFlags().StopRequested);
+    EXPECT_EQ(window->runState().phase, RunPhase::Stopping);
+    // A second click while the run winds down changes nothing.
+    startButton()->click();
+    EXPECT_EQ(window->runState().phase, RunPhase::Stopping);
     ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(window->runState().phase, RunPhase::Idle);
 
     EXPECT_EQ(editorText(), QStringLiteral("earlier page, corrected"));
     EXPECT_TRUE(window->lastRunText().isEmpty());
@@ -165,7 +172,7 @@ TEST_F(WindowTest, StopKeepsTheEditorsTextAndARunsReplacementCanBeUndone)
     window->openPicture(renderPicture(file(QStringLiteral("short.png")), {1200, 240},
                                       {{QStringLiteral("Fresh start works"), {60, 70}, 64}}));
     runRecognition();
-    EXPECT_FALSE(window->runFlags().StopRequested);
+    EXPECT_FALSE(window->runState().stopping());
     EXPECT_TRUE(editorText().contains(QStringLiteral("Fresh start works")))
         << editorText().toStdString();
     EXPECT_EQ(window->lastRunText(), editorText());
@@ -193,7 +200,7 @@ TEST_F(WindowTest, EngineThatDoesNotStartEndsTheRunAsFailed)
     startButton()->click();
     EXPECT_EQ(statusAtWarning, QStringLiteral("Processing..."));
     EXPECT_EQ(cursorAtWarning, Qt::BusyCursor);
-    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_FALSE(window->runState().running());
     EXPECT_EQ(window->statusText(), QStringLiteral("Failed!"));
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
     EXPECT_TRUE(startButton()->isEnabled());
@@ -229,7 +236,7 @@ TEST_F(WindowTest, HandOffFailureLeavesTheWindowIdle)
     ASSERT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("temp.bmp/blocked")));
     EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
-    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_FALSE(window->runState().running());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The next click starts (and fails) again rather than stopping anything.
     EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
@@ -245,7 +252,7 @@ TEST_F(WindowTest, SelectionOutsideThePictureIsRefused)
     ASSERT_FALSE(shape()->isHidden());
     EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
-    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_FALSE(window->runState().running());
 }
 
 namespace
@@ -328,7 +335,7 @@ TEST_F(LanguageChoiceTest, StopWhileTheEngineIsPreparedEndsTheRun)
         << window->statusText().toStdString();
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(50);
-    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_FALSE(window->runState().running());
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
     EXPECT_TRUE(kInterrupted.match(window->statusText()).hasMatch());
 

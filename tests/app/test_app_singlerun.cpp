@@ -126,8 +126,8 @@ TEST_F(WindowTest, StopDuringASingleRunOffersNothingOfIt)
     startButton()->click();
     auto* progress = child<QProgressBar>(QStringLiteral("ProgressBar1"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return progress->value() > 0 || !window->runFlags().OcrRunning; }, 60000));
-    ASSERT_TRUE(window->runFlags().OcrRunning) << "the page was read before STOP";
+        [&] { return progress->value() > 0 || !window->runState().running(); }, 60000));
+    ASSERT_TRUE(window->runState().running()) << "the page was read before STOP";
     startButton()->click();
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Interrupted by user")));
@@ -216,8 +216,7 @@ TEST_F(WindowTest, CleanUpStraightensTheSingleRunsPage)
     const QString pdf = file(QStringLiteral("askew.pdf"));
     saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF1")), pdf);
     // In the order the layer holds them, the hidden words are the lines.
-    const QString hidden = runPdfTool(QStringLiteral("pdftotext"),
-                                      {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    EXPECT_EQ(withoutBlanks(hidden), withoutBlanks(kLines.join(QString())))
-        << hidden.toStdString();
+    const QString hidden =
+        runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(withoutBlanks(hidden), withoutBlanks(kLines.join(QString()))) << hidden.toStdString();
 }

@@ -241,6 +241,43 @@ TEST_F(WindowTest, SettingsItemsStoreTheirStateAtOnce)
     EXPECT_EQ(setting(settings::kMultilingual), QStringLiteral("ON"));
 }
 
+// The choices a run takes are one value, read from the menus, the
+// drop-down and Multilingual; the batch's settings are made from it.
+TEST_F(WindowTest, MenuChoicesFormTheOcrOptionsValue)
+{
+    const OcrOptions start = window->currentOcrOptions();
+    EXPECT_EQ(start.engineMode, TOcrEngineMode::oemDefault);
+    EXPECT_EQ(start.pageMode, TessPageSegMode::PSM_AUTO_OSD);
+    EXPECT_FALSE(start.language.multilingual);
+    EXPECT_EQ(start.language.selectedIndex, 0);
+    EXPECT_TRUE(start.downscale);
+    EXPECT_TRUE(start.builtInPdf);
+
+    action(QStringLiteral("LSTM1"))->trigger();
+    action(QStringLiteral("FindSparseText1"))->trigger();
+    action(QStringLiteral("AutomaticallyDownscaleLargeImages1"))->trigger();
+    action(QStringLiteral("CleanUpPagesAutomatically1"))->trigger();
+    action(QStringLiteral("UseAllProcessorCores1"))->trigger();
+    action(QStringLiteral("Xpdf1"))->trigger();
+    child<QCheckBox>(QStringLiteral("CheckBox1"))->click();
+
+    const OcrOptions changed = window->currentOcrOptions();
+    EXPECT_EQ(changed.engineMode, TOcrEngineMode::oemLSTMOnly);
+    EXPECT_EQ(changed.pageMode, TessPageSegMode::PSM_SPARSE_TEXT_OSD);
+    EXPECT_FALSE(changed.downscale);
+    EXPECT_NE(changed.cleanUp, start.cleanUp);
+    EXPECT_NE(changed.parallel, start.parallel);
+    EXPECT_FALSE(changed.builtInPdf);
+    EXPECT_TRUE(changed.language.multilingual);
+
+    const BatchSettings batch = window->batchSettings();
+    EXPECT_EQ(batch.downscale, changed.downscale);
+    EXPECT_EQ(batch.cleanUp, changed.cleanUp);
+    EXPECT_EQ(batch.parallel, changed.parallel);
+    EXPECT_EQ(batch.pdf.builtIn, changed.builtInPdf);
+    EXPECT_EQ(batch.pdf.dpi, changed.pdfDpi);
+}
+
 struct DownscaleCase {
     QSize file;
     bool downscale;

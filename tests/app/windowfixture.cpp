@@ -196,7 +196,7 @@ void WindowTest::runRecognition()
 
 bool WindowTest::waitForIdle(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return !window->runFlags().OcrRunning; }, timeoutMs);
+    return QTest::qWaitFor([this] { return !window->runState().running(); }, timeoutMs);
 }
 
 } // namespace scrivo::test

@@ -191,7 +191,7 @@ TEST_P(BatchEngines, PictureAndPdfPagesReadInListOrder)
     EXPECT_EQ(parts.at(2), QStringLiteral("Final words\n"));
     EXPECT_EQ(pages()->currentIndex(), 1);
     EXPECT_FALSE(QFileInfo::exists(batchFolder()));
-    EXPECT_FALSE(window->runFlags().BatchRunning);
+    EXPECT_FALSE(window->runState().batch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchEngines, ::testing::Values(true, false),
@@ -218,7 +218,7 @@ TEST_F(BatchWindowTest, StopInTheMainWindowSkipsTheRest)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return form->statusText() == QStringLiteral("Reading Page 2/5...") &&
-                   window->runFlags().OcrRunning;
+                   window->runState().running();
         },
         120000));
     startButton()->click(); // STOP
@@ -246,8 +246,8 @@ TEST_F(BatchWindowTest, DeleteKeyAndDeleteAllThenStartFindsNothingToRead)
     // A run that read nothing leaves every control ready for the next one.
     EXPECT_TRUE(button(form, "Button1")->isEnabled());
     EXPECT_TRUE(button(form, "Button2")->isEnabled());
-    EXPECT_FALSE(window->runFlags().BatchRunning);
-    EXPECT_FALSE(window->runFlags().OcrRunning);
+    EXPECT_FALSE(window->runState().batch);
+    EXPECT_FALSE(window->runState().running());
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
 }
 
@@ -284,8 +284,8 @@ TEST_P(BatchEngines, DamagedAndProtectedPdfsLeaveTheEditorAndPictureAlone)
     EXPECT_TRUE(button(form, "Button2")->isEnabled());
     EXPECT_TRUE(startButton()->isEnabled());
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
-    EXPECT_FALSE(window->runFlags().OcrRunning);
-    EXPECT_FALSE(window->runFlags().BatchRunning);
+    EXPECT_FALSE(window->runState().running());
+    EXPECT_FALSE(window->runState().batch);
 }
 
 // At the end the main window says how many pages were read and how many
@@ -384,8 +384,8 @@ TEST_F(BatchWindowTest, DroppedUpperCasePdfOpensAFilledBatchWindow)
     EXPECT_TRUE(button(forms.first(), "Button2")->isEnabled());
     // Reading starts only with Start.
     QTest::qWait(700);
-    EXPECT_FALSE(window->runFlags().OcrRunning);
-    EXPECT_FALSE(window->runFlags().BatchRunning);
+    EXPECT_FALSE(window->runState().running());
+    EXPECT_FALSE(window->runState().batch);
 
     // Both menu items open further windows, each with an empty list.
     action(QStringLiteral("ExtractPDFFiles1"))->trigger();
@@ -471,10 +471,10 @@ TEST_F(BatchWindowTest, UseAllProcessorCoresIsOnUnlessStoredAsZero)
     QAction* item = action(QStringLiteral("UseAllProcessorCores1"));
     EXPECT_EQ(item->text(), QStringLiteral("Use All Processor Cores"));
     EXPECT_TRUE(item->isChecked());
-    EXPECT_TRUE(window->parallelBatch());
+    EXPECT_TRUE(window->currentOcrOptions().parallel);
     item->trigger();
     EXPECT_EQ(setting(settings::kParallelBatch), QStringLiteral("0"));
-    EXPECT_FALSE(window->parallelBatch());
+    EXPECT_FALSE(window->currentOcrOptions().parallel);
     item->trigger();
     EXPECT_EQ(setting(settings::kParallelBatch), QStringLiteral("1"));
     for (const char* stored : {"0", "1", "", "yes"}) {
@@ -501,14 +501,14 @@ TEST_F(BatchWindowTest, AllCoresGiveTheSameTextAsOneAtATime)
                                       QStringLiteral("The last page ends it")});
     QAction* allCores = action(QStringLiteral("UseAllProcessorCores1"));
     allCores->trigger();
-    ASSERT_FALSE(window->parallelBatch());
+    ASSERT_FALSE(window->currentOcrOptions().parallel);
     ASSERT_TRUE(runToEnd(openForm({pdf})));
     const QString oneAtATime = editorText();
     // Batch pages never pass through the window's own engine.
     EXPECT_TRUE(window->EngineInputImage().isNull());
 
     allCores->trigger();
-    ASSERT_TRUE(window->parallelBatch());
+    ASSERT_TRUE(window->currentOcrOptions().parallel);
     TFormPDF* form = openForm({pdf});
     StatusRecorder status(form);
     StatusRecorder mainStatus(window.get());
@@ -548,8 +548,8 @@ TEST_F(BatchWindowTest, AllCoresGiveTheSameTextAsOneAtATime)
     EXPECT_EQ(runEnds(mainStatus.texts), 1) << mainStatus.texts.join(u'|').toStdString();
     EXPECT_TRUE(window->EngineInputImage().isNull());
     EXPECT_EQ(pages()->currentIndex(), 1);
-    EXPECT_FALSE(window->runFlags().OcrRunning);
-    EXPECT_FALSE(window->runFlags().BatchRunning);
+    EXPECT_FALSE(window->runState().running());
+    EXPECT_FALSE(window->runState().batch);
     EXPECT_FALSE(QFileInfo::exists(batchFolder()));
 }
 
@@ -587,8 +587,8 @@ TEST_F(BatchWindowTest, StopOnAllCoresDeliversWhatFinishedInOrder)
         << editorText().toStdString();
     EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Interrupted by user")));
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
-    EXPECT_FALSE(window->runFlags().OcrRunning);
-    EXPECT_FALSE(window->runFlags().BatchRunning);
+    EXPECT_FALSE(window->runState().running());
+    EXPECT_FALSE(window->runState().batch);
     EXPECT_FALSE(QFileInfo::exists(batchFolder()));
 }
 
@@ -624,7 +624,7 @@ class BatchModes : public BatchWindowTest, public ::testing::WithParamInterface<
 // a time and on all cores alike; the pages around it are read.
 TEST_P(BatchModes, FailingPageInTheMiddleIsSkippedWithANote)
 {
-    if (window->parallelBatch() != GetParam())
+    if (window->currentOcrOptions().parallel != GetParam())
         action(QStringLiteral("UseAllProcessorCores1"))->trigger();
     const QString broken = file(QStringLiteral("broken.png"));
     ASSERT_TRUE(writeFileBytes(broken, "not a picture"));
@@ -689,7 +689,7 @@ TEST_F(BatchWindowTest, UnreadablePdfsSayWhyAndALockedOneAsksForItsPassword)
 // user had before comes back, one at a time and on all cores alike.
 TEST_P(BatchModes, OneUndoBringsBackTheTextBeforeTheBatch)
 {
-    if (window->parallelBatch() != GetParam())
+    if (window->currentOcrOptions().parallel != GetParam())
         action(QStringLiteral("UseAllProcessorCores1"))->trigger();
     auto* editor = window->memo();
     editor->replaceText(QStringLiteral("pages read earlier"));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/core/settingkeys.h"
+#include "app/ui/languagebar.h"
 #include "app/windowfixture.h"
 #include "langdata/core/systemtraineddata.h"
 #include "langdatatestfiles.h"
@@ -38,7 +39,7 @@ protected:
         serverConf = server.serverConf();
         WindowTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(systemFolder()));
-        window->setSystemTrainedDataFolders({systemFolder()});
+        window->languageBar().setSystemTrainedDataFolders({systemFolder()});
     }
 
     QString systemFolder() const { return file(QStringLiteral("system-tessdata")); }
@@ -98,7 +99,7 @@ TEST_F(LanguageMenuTest, GermanFromThisComputersTesseractReadsGermanAtOnce)
     const QStringList system = SystemTrainedDataFolders();
     if (FindSystemTrainedData(QStringLiteral("deu.traineddata"), system).isEmpty())
         GTEST_SKIP() << "no deu.traineddata in this computer's Tesseract folders";
-    window->setSystemTrainedDataFolders(system);
+    window->languageBar().setSystemTrainedDataFolders(system);
 
     pick("German1");
     ASSERT_EQ(selectedLanguage(), QStringLiteral("German"));
@@ -192,7 +193,7 @@ TEST_F(LanguageMenuTest, TheBarShowsThePercentOfAnAnnouncedLengthElseTheMarquee)
     EXPECT_EQ(folderEntries(tessdata()), shippedEntries());
 
     createWindow();
-    window->setSystemTrainedDataFolders({systemFolder()});
+    window->languageBar().setSystemTrainedDataFolders({systemFolder()});
     ScriptedAnswer chunked = ScriptedAnswer::ok(smallTrainedData());
     chunked.chunked = true;
     chunked.stallAfter = 505;
@@ -216,7 +217,7 @@ TEST_F(LanguageMenuTest, AnUnreachableServerIsToldInPlainWords)
     }
     serverConf = deadConf;
     createWindow();
-    window->setSystemTrainedDataFolders({systemFolder()});
+    window->languageBar().setSystemTrainedDataFolders({systemFolder()});
     ModalCloser closer;
     pick("Dutch1");
     ASSERT_TRUE(waitForDownloadEnd());

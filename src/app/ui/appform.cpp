@@ -4,6 +4,7 @@
 #include "app/core/settingkeys.h"
 #include "app/core/singlerun.h"
 #include "app/ui/imageworkspace.h"
+#include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/themeicons.h"
@@ -17,6 +18,7 @@
 #include "ocr/core/engine.h"
 #include "ocr/core/enginepreparer.h"
 #include "ocr/core/searchablepdf.h"
+#include "text/ui/spellhighlighter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,8 +113,6 @@ void TAppForm::FormCreate()
 {
     setWindowTitle(m_context->titleText);
     m_settingsAccess = std::make_unique<ContextSettings>(*m_context);
-    m_catalogue =
-        std::make_unique<LanguageCatalogue>(*m_settingsAccess, m_context->trainedDataFolder);
     m_preparer = std::make_unique<EnginePreparer>();
 
     createControls();
@@ -120,7 +120,7 @@ void TAppForm::FormCreate()
     createPopupMenus();
     createDialogs();
     applyStoredSettings();
-    refreshLanguageList();
+    m_languages->refresh();
     FitButtonCaptionToWidth(ButtonStart, 10, 6);
     for (QToolButton* button : {ButtonLoad, ButtonImage, ButtonScan, ButtonSave})
         FitButtonContentToWidth(button, 6);
@@ -158,14 +158,14 @@ void TAppForm::createControls()
     m_centralLayout->addWidget(createTopRow());
     createPages();
     m_centralLayout->addWidget(PageControl1, 1);
-    m_centralLayout->addWidget(createBottomRow());
-
+    // Made before the bottom row: the language bar's downloads show on it.
     ProgressBar1 = new QProgressBar(m_central);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedHeight(ScaleDimension(this, 17));
+    m_centralLayout->addWidget(createBottomRow());
     m_centralLayout->addWidget(ProgressBar1);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -270,24 +270,14 @@ QWidget* TAppForm::createBottomRow()
     ButtonStart->setEnabled(false);
     connect(ButtonStart, &QPushButton::clicked, this, &TAppForm::ButtonStartClick);
 
-    Label1 = new QLabel(TranslateText(QStringLiteral("Language:")), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setMaxVisibleItems(50);
-    ComboBox1->setFixedWidth(ScaleDimension(this, 200));
-    connect(ComboBox1, &QComboBox::activated, this, &TAppForm::ComboBox1Change);
-
-    Button5 = new QToolButton(Panel1);
-    Button5->setObjectName(QStringLiteral("Button5"));
-    Button5->setIcon(themeIcon(QStringLiteral("world_add")));
-    Button5->setFixedSize(ScaleDimension(this, 26), ScaleDimension(this, 26));
-    Button5->setToolTip(TranslateText(QStringLiteral("Download New Language")));
-    connect(Button5, &QToolButton::clicked, this, &TAppForm::Button5Click);
-
-    CheckBox1 = new QCheckBox(TranslateText(QStringLiteral("Multilingual")), Panel1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    LanguageBar::Hooks hooks;
+    hooks.showStatus = [this](const QString& text) { setStatusText(text); };
+    hooks.choiceChanged = [this] { prepareSpareEngine(); };
+    hooks.spellingLanguages = [this](const QStringList& languages) {
+        Memo1->spelling().setLanguages(languages);
+    };
+    m_languages = new LanguageBar(*m_context, *m_settingsAccess, Panel1, this, ProgressBar1,
+                                  std::move(hooks));
     return Panel1;
 }
 
@@ -300,13 +290,7 @@ void TAppForm::layOutBottomRow()
     row->setSpacing(0);
     row->addWidget(ButtonStart);
     row->addSpacing(ScaleDimension(this, 10));
-    row->addWidget(Label1);
-    row->addSpacing(ScaleDimension(this, 10));
-    row->addWidget(ComboBox1);
-    row->addSpacing(ScaleDimension(this, 3));
-    row->addWidget(Button5);
-    row->addSpacing(ScaleDimension(this, 3));
-    row->addWidget(CheckBox1);
+    m_languages->layOut(row);
     row->addStretch(1);
 }
 
@@ -314,8 +298,6 @@ void TAppForm::applyStoredSettings()
 {
     // The handlers are connected afterwards: applying a stored value must
     // not write it back (a start must not fail on a read-only settings file).
-    CheckBox1->setChecked(settings::isOn(m_context->settingsValue(settings::kMultilingual)));
-    connect(CheckBox1, &QCheckBox::toggled, this, &TAppForm::CheckBox1Click);
     AutomaticallyDownscaleLargeImages1->setChecked(
         settings::isNotOff(m_context->settingsValue(settings::kDownscale)));
     ShowErrorDetails1->setChecked(
@@ -325,28 +307,6 @@ void TAppForm::applyStoredSettings()
     const bool xpdf =
         settings::pdfEngineFrom(m_context->settingsValue(settings::kPdfEngine)) == settings::kXpdf;
     (xpdf ? Xpdf1 : PDFium1)->setChecked(true);
-}
-
-void TAppForm::refreshLanguageList()
-{
-    const LanguageList list = m_catalogue->refresh();
-    const QSignalBlocker blocker(ComboBox1);
-    ComboBox1->clear();
-    ComboBox1->addItems(list.shownNames);
-    ComboBox1->setCurrentIndex(list.selectedIndex);
-    prepareSpareEngine();
-}
-
-void TAppForm::ComboBox1Change(int index)
-{
-    m_catalogue->selectLanguage(index);
-    prepareSpareEngine();
-}
-
-void TAppForm::CheckBox1Click(bool checked)
-{
-    m_catalogue->setMultilingual(checked);
-    prepareSpareEngine();
 }
 
 QString TAppForm::statusText() const
@@ -399,11 +359,6 @@ void TAppForm::ButtonScanClick()
     ShowButtonMenu(ButtonScan, PopupMenuScanners);
 }
 
-void TAppForm::Button5Click()
-{
-    ShowButtonMenu(Button5, PopupMenuLang);
-}
-
 void TAppForm::Clear1Click()
 {
     ButtonStart->setEnabled(false);
@@ -417,18 +372,13 @@ void TAppForm::Clear1Click()
     SaveasDOC2->setEnabled(false);
     dropSearchablePdf();
     // The last run's pipeline holds its page; an ended one goes with it.
-    if (!m_runFlags.OcrRunning) {
+    if (!m_runState.running()) {
         m_singleRun.reset();
         m_engineInputImage = QImage();
     }
     refreshLayoutItems();
     setStatusText(QString());
-    // Unchecking stores Multilingual = OFF through the box's handler; the
-    // handler runs also when the box was unchecked already.
-    if (CheckBox1->isChecked())
-        CheckBox1->setChecked(false);
-    else
-        CheckBox1Click(false);
+    m_languages->clearMultilingual();
     PageControl1Change();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/core/ocroptions.h"
+#include "app/core/runstate.h"
 #include "app/core/startup.h"
 #include "batch/ui/batchhost.h"
 #include "common/ui/buttonmenu.h"
@@ -20,8 +22,6 @@
 
 class QAction;
 class QActionGroup;
-class QCheckBox;
-class QComboBox;
 class QFileDialog;
 class QKeySequence;
 class QLabel;
@@ -40,8 +40,8 @@ namespace scrivo
 class FindBar;
 class HelpPart;
 class ImageWorkspace;
+class LanguageBar;
 class ImageView;
-class LanguageCatalogue;
 class MemoEditor;
 class PageControl;
 class PdfPageBrowser;
@@ -51,21 +51,12 @@ class SearchablePdf;
 class SingleRun;
 class SelectionFrame;
 class SettingsAccess;
-class TDownloaderThread;
 class TFormPDF;
 class TTesseractOCR4;
 
-// The state of recognition runs, shared between the run controller and the
-// batch window. User-interface thread only.
-struct RunFlags {
-    bool OcrRunning = false;
-    bool StopRequested = false;
-    bool BatchRunning = false;
-};
-
 // The main window. It owns the process-wide start-up context (data folder,
 // settings store), the working image, the editor with the recognised text,
-// the engine of the current run and the run flags.
+// the engine of the current run and the run state.
 class TAppForm : public QMainWindow, public BatchHost, public SaveFolderMemory
 {
     Q_OBJECT
@@ -74,7 +65,10 @@ public:
     ~TAppForm() override;
 
     AppContext& context() { return *m_context; }
-    RunFlags& runFlags() { return m_runFlags; }
+    const RunState& runState() const { return m_runState; }
+    // The recognition choices of the menus, the drop-down and Multilingual
+    // at this moment: what a run started now would take.
+    OcrOptions currentOcrOptions() const;
     const QString& ElapsedText() const { return m_elapsedText; }
     QString statusText() const;
     // The picture the last run handed to the engine (as the hand-off file
@@ -114,19 +108,12 @@ public:
     void openPicture(const QString& path);
     // Replaces the view's picture by the file shrunk into limitW x limitH.
     void LoadImageDownscaled(const QString& path, ImageView* view, int limitW, int limitH);
-    // Rebuilds the language drop-down from the trained-data folder.
-    void refreshLanguageList();
     // How many scanner lists have arrived (the first comes after start-up,
     // off the user-interface thread).
     int ScannerListsBuilt() const { return m_scannerListsBuilt; }
 
-    // Installs the recognition language langname (its English name) whose
-    // code file is urlfile: reports it when it is already there, copies it
-    // from this computer's Tesseract when that has it, or downloads it in the
-    // background. Returns at once.
-    void DownloadTessDataFile(const QString& urlfile, const QString& langname);
-    // The folders the copy from this computer looks in (tests use their own).
-    void setSystemTrainedDataFolders(const QStringList& folders);
+    // The drop-down, Multilingual and the language download (languagebar.h).
+    LanguageBar& languageBar() const { return *m_languages; }
 
     // The batch window and what it asks of this window.
     TFormPDF* openBatchWindow();
@@ -135,8 +122,6 @@ public:
     QString lastRunText() const { return m_lastRunText; }
     // The PDF engine the menus select, at this moment.
     PdfEngineSettings pdfEngineSettings() const;
-    // Whether a batch reads several pages at once ("Use All Processor Cores").
-    bool parallelBatch() const;
     BatchSettings batchSettings() const override;
     QIcon batchIcon(const QString& imageName) const override;
     PageEngineSettings batchEngineRecipe() override;
@@ -161,7 +146,6 @@ public slots:
     void ButtonScanClick();
     void ScannerClick(QAction* sender);
     void RefreshScannerList1Click();
-    void Button5Click();
     void PageControl1Change();
     // Settings and Help menus
     void AutomaticallyDownscaleLargeImages1Click();
@@ -174,14 +158,6 @@ public slots:
     void ExtractPDFFiles1Click();
     // Recognition row
     void ButtonStartClick();
-    void ComboBox1Change(int index);
-    void CheckBox1Click(bool checked);
-    // Editor context menu
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void Delete1Click();
-    void SelectAll1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -206,10 +182,8 @@ private:
     void addDoubtfulWordItem(QMenu* menu);
     void createSettingsMenu();
     void createPopupMenus();
-    void createLanguageMenu();
     // Proofreading: the dictionaries follow the recognition language.
     void setUpSpelling();
-    void updateSpellingLanguages();
     void tellMissingDictionaries(const QStringList& packages);
     void createPdfMenu(QMenu* settingsMenu);
     // Edit menu, find bar and shortcuts (appform_edit.cpp)
@@ -281,12 +255,9 @@ private:
                        const EngineRecipe& recipe);
     void startPipeline(std::unique_ptr<TTesseractOCR4> engine, const EngineRecipe& recipe);
     QString untouchedJpegFile() const;
-    // The recipe of the engine the current choices ask for; none without an
-    // engine mode or a language.
-    // The "OCR Engine" and "OCR Mode" menus' checked items.
-    std::optional<TOcrEngineMode> checkedEngineMode() const;
-    std::optional<TessPageSegMode> checkedPageMode() const;
-    std::optional<EngineRecipe> currentEngineRecipe() const;
+    // The recipe of the engine the options ask for; none without an engine
+    // mode or a language.
+    std::optional<EngineRecipe> engineRecipeFor(const OcrOptions& options) const;
     // Has the engine of the next run prepared ahead of time (once the window
     // has been shown).
     void prepareSpareEngine();
@@ -312,20 +283,9 @@ private:
     void saveRunSearchablePdf(const QString& path);
     void showBatchSummary(const BatchOutcome& outcome);
 
-    // Language download (appform_langmenu.cpp)
-    bool installFromThisComputer(const QString& urlfile, const QString& langname,
-                                 const QString& target);
-    void languageInstalled(const QString& statusFormat, const QString& langname);
-    void startDownload(const QString& langname, const QUrl& source, const QString& target);
-    void downloadProgress(bool marquee, int percent);
-    void DownloaderThreadTerminate();
-    void showDownloadError(const QString& message);
-    void markInstalledLanguages();
-
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QTranslator> m_qtTranslations;
     std::unique_ptr<SettingsAccess> m_settingsAccess;
-    std::unique_ptr<LanguageCatalogue> m_catalogue;
     // The last single run, until the next one starts; its engine lives on
     // the pipeline's worker.
     std::unique_ptr<SingleRun> m_singleRun;
@@ -335,11 +295,12 @@ private:
     HelpPart* m_help = nullptr;
     // The view, the selection and the Image menu (imageworkspace.h); a child.
     ImageWorkspace* m_image = nullptr;
-    RunFlags m_runFlags;
+    // The language drop-down, Multilingual and downloads; a child.
+    LanguageBar* m_languages = nullptr;
+    RunState m_runState;
+    // The options the current or last single run started with.
+    OcrOptions m_runOptions;
     QElapsedTimer m_runStart;
-    // The running language download; a child, so closing the window cancels it.
-    QPointer<TDownloaderThread> m_downloader;
-    std::optional<QStringList> m_systemTrainedDataFolders;
     QString m_elapsedText;
     // STOP while a batch runs (empty otherwise).
     std::function<void()> m_batchStop;
@@ -421,10 +382,6 @@ private:
     MemoEditor* Memo1 = nullptr;
     QWidget* Panel1 = nullptr;
     QPushButton* ButtonStart = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QToolButton* Button5 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* m_statusPanel = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
@@ -460,7 +417,6 @@ private:
     QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenuSave = nullptr;
     QMenu* PopupMenuScanners = nullptr;
-    QMenu* PopupMenuLang = nullptr;
 };
 
 } // namespace scrivo

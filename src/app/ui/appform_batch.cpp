@@ -4,6 +4,7 @@
 // with STOP, the page preview and the result).
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
+#include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/themeicons.h"
@@ -46,9 +47,10 @@ void TAppForm::ExtractPDFFiles1Click()
 
 PdfEngineSettings TAppForm::pdfEngineSettings() const
 {
+    const OcrOptions options = currentOcrOptions();
     PdfEngineSettings engine;
-    engine.builtIn = PDFium1->isChecked();
-    engine.dpi = settings::pdfDpiFrom(m_context->settingsValue(settings::kPdfDpi));
+    engine.builtIn = options.builtInPdf;
+    engine.dpi = options.pdfDpi;
     engine.executableDir = m_context->environment.executableDir;
     engine.fallbackFolder = m_context->dataFolder;
     return engine;
@@ -56,14 +58,15 @@ PdfEngineSettings TAppForm::pdfEngineSettings() const
 
 BatchSettings TAppForm::batchSettings() const
 {
+    const OcrOptions options = currentOcrOptions();
     BatchSettings batch;
     batch.pdf = pdfEngineSettings();
     batch.dataFolder = m_context->dataFolder;
-    batch.parallel = parallelBatch();
-    batch.downscale = AutomaticallyDownscaleLargeImages1->isChecked();
+    batch.parallel = options.parallel;
+    batch.downscale = options.downscale;
     batch.trainedDataFolder = m_context->trainedDataFolder;
     batch.title = documentTitle();
-    batch.cleanUp = settings::cleanUpPagesFrom(m_context->settingsValue(settings::kCleanUpPages));
+    batch.cleanUp = options.cleanUp;
     batch.readPagesWithText =
         settings::isOn(m_context->settingsValue(settings::kReadPagesWithText));
     batch.storeReadPagesWithText = [this](bool on) {
@@ -83,11 +86,6 @@ QIcon TAppForm::batchIcon(const QString& imageName) const
     return themeIcon(imageName);
 }
 
-bool TAppForm::parallelBatch() const
-{
-    return UseAllProcessorCores1->isChecked();
-}
-
 void TAppForm::UseAllProcessorCores1Click()
 {
     m_context->setSettingsValue(settings::kParallelBatch,
@@ -97,16 +95,18 @@ void TAppForm::UseAllProcessorCores1Click()
 // The values a single run takes (see TesseractCreate and startPipeline).
 PageEngineSettings TAppForm::batchEngineRecipe()
 {
-    const LanguageChoice choice{CheckBox1->isChecked(), ComboBox1->currentIndex()};
-    m_catalogue->checkSelectedLanguage(choice.selectedIndex,
-                                       [this](const QString& caption, const QString& text) {
-                                           QMessageBox::warning(this, caption, text);
-                                       });
+    const OcrOptions options = currentOcrOptions();
+    const LanguageChoice& choice = options.language;
+    const LanguageCatalogue& catalogue = m_languages->catalogue();
+    catalogue.checkSelectedLanguage(choice.selectedIndex,
+                                    [this](const QString& caption, const QString& text) {
+                                        QMessageBox::warning(this, caption, text);
+                                    });
     PageEngineSettings recipe;
-    recipe.dataPath = m_catalogue->tessdataDir() + u'/';
-    recipe.language = m_catalogue->BuildLanguageString(choice.multilingual, choice.selectedIndex);
-    recipe.mode = checkedEngineMode();
-    recipe.pageMode = checkedPageMode();
+    recipe.dataPath = catalogue.tessdataDir() + u'/';
+    recipe.language = catalogue.BuildLanguageString(choice.multilingual, choice.selectedIndex);
+    recipe.mode = options.engineMode;
+    recipe.pageMode = options.pageMode;
     return recipe;
 }
 
@@ -122,11 +122,9 @@ std::unique_ptr<TTesseractOCR4> TAppForm::takeSpareEngine(const PageEngineSettin
 // batch for the first, since all batches share the batch folder.
 bool TAppForm::beginBatch(std::function<void()> onStop, BatchText text)
 {
-    if (m_runFlags.BatchRunning || m_runFlags.OcrRunning)
+    if (m_runState.running())
         return false;
-    m_runFlags.BatchRunning = true;
-    m_runFlags.OcrRunning = true;
-    m_runFlags.StopRequested = false;
+    m_runState = {RunPhase::Running, true};
     m_batchStop = std::move(onStop);
     m_batchPageShown = false;
     m_batchContinues = text == BatchText::Continues;
@@ -172,8 +170,7 @@ void TAppForm::endBatch(BatchOutcome outcome)
     if (!m_batchPageShown) {
         // Nothing was read: the window is as it was before the batch.
         m_textBeforeBatch.reset();
-        m_runFlags.BatchRunning = false;
-        m_runFlags.OcrRunning = false;
+        m_runState = {};
         setStatusText(m_idleStatus);
         ButtonStart->setEnabled(m_idleStartEnabled);
         returnToIdle();
@@ -199,8 +196,7 @@ void TAppForm::endBatch(BatchOutcome outcome)
     const QString remarks =
         outcome.remarks.isEmpty() ? QString() : u' ' + outcome.remarks.join(u' ');
     finishRun(elapsed + u' ' + counts + taken + remarks, !outcome.stopped);
-    m_runFlags.BatchRunning = false;
-    m_runFlags.OcrRunning = false;
+    m_runState = {};
     m_searchablePdf = std::move(outcome.searchablePdf);
     m_searchablePdfError = outcome.searchablePdfError;
     m_runLayouts = std::move(outcome.layouts);

@@ -38,7 +38,7 @@ void TAppForm::addLayoutItems(QMenu* menu, const QString& number, QAction* befor
 // page the editor shows.
 bool TAppForm::layoutAvailable() const
 {
-    if (m_runFlags.OcrRunning)
+    if (m_runState.running())
         return false;
     return m_runLayouts.document(LayoutFormat::Hocr) || m_runLayouts.document(LayoutFormat::Alto) ||
            !m_runLayouts.error().isEmpty();

@@ -10,6 +10,7 @@
 #include "image/ui/imageview.h"
 #include "text/core/personalwords.h"
 #include "text/core/spellinglanguages.h"
+#include "text/ui/editorcommands.h"
 #include "text/ui/spellhighlighter.h"
 
 #include <QAction>
@@ -247,24 +248,23 @@ void TAppForm::createPopupMenus()
     addSearchablePdfItem(PopupMenuSave, QStringLiteral("SaveasSearchablePDF1"), saveItems[2]);
 
     PopupMenuScanners = namedMenu(this, QStringLiteral("PopupMenuScanners"), QString());
-    createLanguageMenu();
 
     PopupMenu1 = namedMenu(this, QStringLiteral("PopupMenu1"), QString());
     QAction* search =
         addItem(PopupMenu1, QStringLiteral("Search1"), TranslateText(QStringLiteral("Search")));
     PopupMenu1->addSeparator();
     connect(addItem(PopupMenu1, QStringLiteral("Cut1"), TranslateText(QStringLiteral("Cut"))),
-            &QAction::triggered, this, &TAppForm::Cut1Click);
+            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::Cut1Click(memo); });
     connect(addItem(PopupMenu1, QStringLiteral("Copy1"), TranslateText(QStringLiteral("Copy"))),
-            &QAction::triggered, this, &TAppForm::Copy1Click);
+            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::Copy1Click(memo); });
     connect(addItem(PopupMenu1, QStringLiteral("Paste1"), TranslateText(QStringLiteral("Paste"))),
-            &QAction::triggered, this, &TAppForm::Paste1Click);
+            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::Paste1Click(memo); });
     connect(addItem(PopupMenu1, QStringLiteral("Delete1"), TranslateText(QStringLiteral("Delete"))),
-            &QAction::triggered, this, &TAppForm::Delete1Click);
+            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::Delete1Click(memo); });
     PopupMenu1->addSeparator();
     connect(addItem(PopupMenu1, QStringLiteral("SelectAll1"),
                     TranslateText(QStringLiteral("Select All"))),
-            &QAction::triggered, this, &TAppForm::SelectAll1Click);
+            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::SelectAll1Click(memo); });
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(NextDoubtfulWord1);
     PopupMenu1->addSeparator();

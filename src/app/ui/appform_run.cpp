@@ -3,6 +3,7 @@
 #include "app/core/settingkeys.h"
 #include "app/core/singlerun.h"
 #include "app/ui/appform.h"
+#include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/runclock.h"
@@ -39,13 +40,15 @@ QString TAppForm::handOffPath() const
 
 void TAppForm::ButtonStartClick()
 {
-    if (ButtonStart->text() != TranslateText(QStringLiteral("STOP"))) {
+    if (m_runState.phase == RunPhase::Idle) {
         startRun();
         return;
     }
+    if (m_runState.phase == RunPhase::Stopping)
+        return;
     if (m_batchStop) {
         // A batch: its pipeline ends it.
-        m_runFlags.StopRequested = true;
+        m_runState.phase = RunPhase::Stopping;
         // The batch may end within the call, and that drops m_batchStop.
         const std::function<void()> stop = m_batchStop;
         stop();
@@ -53,14 +56,14 @@ void TAppForm::ButtonStartClick()
     }
     if (m_singleRun) {
         // The run ends through its pipeline's end report.
-        m_runFlags.StopRequested = true;
+        m_runState.phase = RunPhase::Stopping;
         m_singleRun->pipeline().cancel();
         return;
     }
     // Stopped while its engine was being prepared: the preparation goes on
     // and serves the next run.
     m_preparer->cancelTake();
-    m_runFlags.OcrRunning = false;
+    m_runState.phase = RunPhase::Idle;
     ProgressBar1->setValue(0);
     takeElapsedText();
     finishRun(
@@ -75,7 +78,8 @@ void TAppForm::ButtonStartClick()
 void TAppForm::startRun()
 {
     m_runStart.start();
-    m_runFlags.StopRequested = false;
+    m_runState.phase = RunPhase::Running;
+    m_runOptions = currentOcrOptions();
     m_lastRunText.clear();
     dropSearchablePdf();
     ButtonStart->setText(TranslateText(QStringLiteral("STOP")));
@@ -92,6 +96,7 @@ void TAppForm::startRun()
         // Nothing was handed to an engine: the window is idle again and the
         // error goes to the general error display.
         setStatusText(idleStatus);
+        m_runState.phase = RunPhase::Idle;
         returnToIdle();
         throw;
     }
@@ -131,33 +136,38 @@ QImage TAppForm::handOffBitmap() const
     return handOffPicture(picture);
 }
 
-std::optional<TOcrEngineMode> TAppForm::checkedEngineMode() const
+// The one place the recognition choices are read from the controls.
+OcrOptions TAppForm::currentOcrOptions() const
 {
-    return FirstCheckedEngineMode(
+    OcrOptions options;
+    options.engineMode = FirstCheckedEngineMode(
         {Auto1->isChecked(), esseract1->isChecked(), LSTM1->isChecked(), Combined1->isChecked()});
-}
-
-std::optional<TessPageSegMode> TAppForm::checkedPageMode() const
-{
-    return FirstCheckedPageSegMode(
+    options.pageMode = FirstCheckedPageSegMode(
         {ReadSingleBlock1->isChecked(), DetectLayout1->isChecked(), FindSparseText1->isChecked()});
+    options.language = m_languages->choice();
+    options.cleanUp = CleanUpPagesAutomatically1->isChecked();
+    options.downscale = AutomaticallyDownscaleLargeImages1->isChecked();
+    options.parallel = UseAllProcessorCores1->isChecked();
+    options.builtInPdf = PDFium1->isChecked();
+    options.pdfDpi = settings::pdfDpiFrom(m_context->settingsValue(settings::kPdfDpi));
+    return options;
 }
 
-std::optional<EngineRecipe> TAppForm::currentEngineRecipe() const
+std::optional<EngineRecipe> TAppForm::engineRecipeFor(const OcrOptions& options) const
 {
-    const auto mode = checkedEngineMode();
-    const QString language =
-        m_catalogue->BuildLanguageString(CheckBox1->isChecked(), ComboBox1->currentIndex());
-    if (!mode || language.isEmpty())
+    const LanguageCatalogue& catalogue = m_languages->catalogue();
+    const QString language = catalogue.BuildLanguageString(options.language.multilingual,
+                                                           options.language.selectedIndex);
+    if (!options.engineMode || language.isEmpty())
         return std::nullopt;
-    return engineRecipe(m_catalogue->tessdataDir() + u'/', language, *mode);
+    return engineRecipe(catalogue.tessdataDir() + u'/', language, *options.engineMode);
 }
 
 void TAppForm::prepareSpareEngine()
 {
     if (!isVisible())
         return;
-    if (const auto recipe = currentEngineRecipe())
+    if (const auto recipe = engineRecipeFor(currentOcrOptions()))
         m_preparer->prepare(*recipe);
 }
 
@@ -168,12 +178,11 @@ void TAppForm::TesseractCreate()
 {
     m_singleRun.reset();
     m_engineInputImage = QImage();
-    m_runFlags.OcrRunning = true;
     const auto warn = [this](const QString& caption, const QString& text) {
         QMessageBox::warning(this, caption, text);
     };
-    m_catalogue->checkSelectedLanguage(ComboBox1->currentIndex(), warn);
-    const auto recipe = currentEngineRecipe();
+    m_languages->catalogue().checkSelectedLanguage(m_runOptions.language.selectedIndex, warn);
+    const auto recipe = engineRecipeFor(m_runOptions);
     if (!recipe) {
         endFailedRun();
         return;
@@ -190,7 +199,7 @@ void TAppForm::engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initia
                              const EngineRecipe& recipe)
 {
     if (!engine) {
-        m_runFlags.OcrRunning = false;
+        m_runState.phase = RunPhase::Idle;
         setStatusText(QString());
         returnToIdle();
         throw ScrivoError(TranslateText(QStringLiteral("Tesseract library is not loaded")));
@@ -209,8 +218,8 @@ void TAppForm::startPipeline(std::unique_ptr<TTesseractOCR4> engine, const Engin
     SingleRunInput input;
     input.picture = m_handOff;
     input.jpegFile = untouchedJpegFile();
-    input.engine = {recipe.dataPath, recipe.language, recipe.mode, checkedPageMode()};
-    input.cleanUp = settings::cleanUpPagesFrom(m_context->settingsValue(settings::kCleanUpPages));
+    input.engine = {recipe.dataPath, recipe.language, recipe.mode, m_runOptions.pageMode};
+    input.cleanUp = m_runOptions.cleanUp;
     input.title = documentTitle();
     m_engineInputImage = m_handOff;
     m_singleResult = PageResult{};
@@ -248,7 +257,7 @@ void TAppForm::markDoubtfulWords(std::vector<RecognisedWord> words)
 void TAppForm::endFailedRun(const QString& initFailure)
 {
     finishRun(TranslateText(QStringLiteral("Failed!")), false);
-    m_runFlags.OcrRunning = false;
+    m_runState.phase = RunPhase::Idle;
     QApplication::beep();
     // A damaged language file would fail every run alike: say which and how
     // to mend it.
@@ -263,7 +272,7 @@ void TAppForm::endFailedRun(const QString& initFailure)
 void TAppForm::singleRunEnded()
 {
     ProgressBar1->setValue(0);
-    const bool stopped = m_runFlags.StopRequested;
+    const bool stopped = m_runState.stopping();
     const bool read = m_singleResult.outcome == PageResult::Outcome::Read;
     const bool failed = !stopped && !read;
     const QString& text = m_singleResult.text;
@@ -289,7 +298,7 @@ void TAppForm::singleRunEnded()
                              {m_elapsedText}),
                   true);
     QApplication::beep();
-    m_runFlags.OcrRunning = false;
+    m_runState.phase = RunPhase::Idle;
     refreshLayoutItems();
     prepareSpareEngine();
 }
@@ -302,7 +311,7 @@ void TAppForm::finishRun(const QString& status, bool success)
         SaveasPDF2->setEnabled(true);
         SaveasDOC2->setEnabled(true);
         // A batch offers its own document once it has ended.
-        setSearchablePdfAvailable(!m_runFlags.BatchRunning && !m_runSearchablePages.isEmpty());
+        setSearchablePdfAvailable(!m_runState.batch && !m_runSearchablePages.isEmpty());
         PageControl1->setCurrentIndex(1);
         PageControl1Change();
     }

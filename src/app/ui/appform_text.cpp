@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text output commands: saving the recognised text, and the editor's
-// context menu.
+// The text output commands: saving the recognised text and asking before it
+// would be lost. The editor's context menu runs text/ui's editor commands
+// directly (appform_menus.cpp).
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
@@ -107,31 +108,6 @@ void TAppForm::foldBatchEdits()
 void TAppForm::connectSearchCommand(QAction* search)
 {
     connect(search, &QAction::triggered, this, [this] { Search1Click(Memo1); });
-}
-
-void TAppForm::Cut1Click()
-{
-    scrivo::Cut1Click(Memo1);
-}
-
-void TAppForm::Copy1Click()
-{
-    scrivo::Copy1Click(Memo1);
-}
-
-void TAppForm::Paste1Click()
-{
-    scrivo::Paste1Click(Memo1);
-}
-
-void TAppForm::Delete1Click()
-{
-    scrivo::Delete1Click(Memo1);
-}
-
-void TAppForm::SelectAll1Click()
-{
-    scrivo::SelectAll1Click(Memo1);
 }
 
 void TAppForm::setMemoText(const QString& text)

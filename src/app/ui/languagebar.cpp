@@ -1,34 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The language download menu of Button5: 16 common languages, then 27 more
-// in a submenu. Each item carries the code file name the download asks for;
-// its English name is kept untranslated as the item's data. Picking one
-// installs the language: from the trained-data folder itself, from this
-// computer's Tesseract, or from the trained-data repository (or the server
-// that server.conf names) in the background.
+// The download menu of Button5: 16 common languages, then 27 more in a
+// submenu. Each item carries the code file name the download asks for; its
+// English name is kept untranslated as the item's data. Picking one installs
+// the language: from the trained-data folder itself, from this computer's
+// Tesseract, or from the trained-data repository (or the server that
+// server.conf names) in the background.
+#include "app/ui/languagebar.h"
+
 #include "app/core/settingkeys.h"
-#include "app/ui/appform.h"
-#include "app/ui/memoeditor.h"
+#include "app/core/startup.h"
 #include "app/ui/screencursor.h"
+#include "app/ui/themeicons.h"
 #include "common/core/translation.h"
+#include "common/ui/buttonmenu.h"
 #include "langdata/core/downloaderthread.h"
 #include "langdata/core/languagefiles.h"
 #include "langdata/core/languagesource.h"
 #include "langdata/core/systemtraineddata.h"
 #include "maker/core/makerserver.h"
 #include "ocr/core/catalogue.h"
-#include "text/ui/spellhighlighter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QToolButton>
-#include <memory>
 
 namespace scrivo
 {
@@ -137,7 +141,7 @@ QList<DownloadLanguage> moreLanguages()
     };
 }
 
-void addLanguages(TAppForm* window, QMenu* menu, const QList<DownloadLanguage>& languages)
+void addLanguages(LanguageBar* bar, QMenu* menu, const QList<DownloadLanguage>& languages)
 {
     for (const DownloadLanguage& language : languages) {
         QAction* item = menu->addAction(language.shownName);
@@ -145,9 +149,8 @@ void addLanguages(TAppForm* window, QMenu* menu, const QList<DownloadLanguage>& 
         const QString englishName = language.englishName;
         const QString codeFile = QLatin1String(language.codeFile);
         item->setData(QStringList{englishName, codeFile});
-        QObject::connect(item, &QAction::triggered, window, [window, englishName, codeFile] {
-            window->DownloadTessDataFile(codeFile, englishName);
-        });
+        QObject::connect(item, &QAction::triggered, bar,
+                         [bar, englishName, codeFile] { bar->download(codeFile, englishName); });
     }
 }
 
@@ -159,9 +162,59 @@ void setMarquee(QProgressBar* bar, bool marquee)
 
 } // namespace
 
-void TAppForm::createLanguageMenu()
+LanguageBar::LanguageBar(AppContext& context, SettingsAccess& settings, QWidget* row,
+                         QWidget* window, QProgressBar* progress, Hooks hooks)
+    : QObject(window), m_context(context), m_window(window), m_progress(progress),
+      m_hooks(std::move(hooks)),
+      m_catalogue(std::make_unique<LanguageCatalogue>(settings, context.trainedDataFolder))
 {
-    PopupMenuLang = new QMenu(this);
+    createControls(row);
+    createMenu();
+}
+
+LanguageBar::~LanguageBar() = default;
+
+void LanguageBar::createControls(QWidget* row)
+{
+    Label1 = new QLabel(TranslateText(QStringLiteral("Language:")), row);
+    Label1->setObjectName(QStringLiteral("Label1"));
+
+    ComboBox1 = new QComboBox(row);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMaxVisibleItems(50);
+    ComboBox1->setFixedWidth(ScaleDimension(m_window, 200));
+    connect(ComboBox1, &QComboBox::activated, this, &LanguageBar::selectLanguage);
+
+    Button5 = new QToolButton(row);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    Button5->setIcon(themeIcon(QStringLiteral("world_add")));
+    Button5->setFixedSize(ScaleDimension(m_window, 26), ScaleDimension(m_window, 26));
+    Button5->setToolTip(TranslateText(QStringLiteral("Download New Language")));
+    connect(Button5, &QToolButton::clicked, this,
+            [this] { ShowButtonMenu(Button5, PopupMenuLang); });
+
+    CheckBox1 = new QCheckBox(TranslateText(QStringLiteral("Multilingual")), row);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    // Connected afterwards: applying the stored value must not write it back
+    // (a start must not fail on a read-only settings file).
+    CheckBox1->setChecked(settings::isOn(m_context.settingsValue(settings::kMultilingual)));
+    connect(CheckBox1, &QCheckBox::toggled, this, &LanguageBar::setMultilingual);
+}
+
+void LanguageBar::layOut(QHBoxLayout* row) const
+{
+    row->addWidget(Label1);
+    row->addSpacing(ScaleDimension(m_window, 10));
+    row->addWidget(ComboBox1);
+    row->addSpacing(ScaleDimension(m_window, 3));
+    row->addWidget(Button5);
+    row->addSpacing(ScaleDimension(m_window, 3));
+    row->addWidget(CheckBox1);
+}
+
+void LanguageBar::createMenu()
+{
+    PopupMenuLang = new QMenu(m_window);
     PopupMenuLang->setObjectName(QStringLiteral("PopupMenuLang"));
     addLanguages(this, PopupMenuLang, commonLanguages());
     PopupMenuLang->addSeparator();
@@ -173,17 +226,54 @@ void TAppForm::createLanguageMenu()
     // Spelling follows the recognition language. The list is refilled with
     // the drop-down's signals blocked, so its model tells of a refill; the
     // selection is made after the rows, hence the queued update.
-    connect(ComboBox1, &QComboBox::activated, this, &TAppForm::updateSpellingLanguages);
+    connect(ComboBox1, &QComboBox::activated, this, &LanguageBar::updateSpellingLanguages);
     connect(ComboBox1->model(), &QAbstractItemModel::rowsInserted, this,
-            &TAppForm::updateSpellingLanguages, Qt::QueuedConnection);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TAppForm::updateSpellingLanguages);
-    connect(PopupMenuLang, &QMenu::aboutToShow, this, &TAppForm::markInstalledLanguages);
+            &LanguageBar::updateSpellingLanguages, Qt::QueuedConnection);
+    connect(CheckBox1, &QCheckBox::toggled, this, &LanguageBar::updateSpellingLanguages);
+    connect(PopupMenuLang, &QMenu::aboutToShow, this, &LanguageBar::markInstalledLanguages);
     markInstalledLanguages();
+}
+
+LanguageChoice LanguageBar::choice() const
+{
+    return {CheckBox1->isChecked(), ComboBox1->currentIndex()};
+}
+
+void LanguageBar::refresh()
+{
+    const LanguageList list = m_catalogue->refresh();
+    const QSignalBlocker blocker(ComboBox1);
+    ComboBox1->clear();
+    ComboBox1->addItems(list.shownNames);
+    ComboBox1->setCurrentIndex(list.selectedIndex);
+    m_hooks.choiceChanged();
+}
+
+void LanguageBar::selectLanguage(int index)
+{
+    m_catalogue->selectLanguage(index);
+    m_hooks.choiceChanged();
+}
+
+void LanguageBar::setMultilingual(bool on)
+{
+    m_catalogue->setMultilingual(on);
+    m_hooks.choiceChanged();
+}
+
+void LanguageBar::clearMultilingual()
+{
+    // Unchecking stores Multilingual = OFF through the box's handler; the
+    // handler runs also when the box was unchecked already.
+    if (CheckBox1->isChecked())
+        CheckBox1->setChecked(false);
+    else
+        setMultilingual(false);
 }
 
 // With Multilingual every installed language is read, so a word is right
 // when any of their dictionaries knows it.
-void TAppForm::updateSpellingLanguages()
+void LanguageBar::updateSpellingLanguages()
 {
     const QStringList& installed = m_catalogue->InstalledLanguages();
     const int selected = ComboBox1->currentIndex();
@@ -192,32 +282,32 @@ void TAppForm::updateSpellingLanguages()
         languages = installed;
     else if (selected >= 0 && selected < installed.size())
         languages << installed.at(selected);
-    Memo1->spelling().setLanguages(languages);
+    m_hooks.spellingLanguages(languages);
 }
 
 // A check mark on every language the trained-data folder already holds.
-void TAppForm::markInstalledLanguages()
+void LanguageBar::markInstalledLanguages()
 {
     for (QAction* item : PopupMenuLang->findChildren<QAction*>()) {
         const QStringList data = item->data().toStringList();
         if (data.size() != 2)
             continue;
-        const QString path = LanguageFilePath(m_context->trainedDataFolder, data.first());
+        const QString path = LanguageFilePath(m_context.trainedDataFolder, data.first());
         item->setCheckable(true);
         item->setChecked(!path.isEmpty() && QFileInfo::exists(path));
     }
 }
 
-void TAppForm::setSystemTrainedDataFolders(const QStringList& folders)
+void LanguageBar::setSystemTrainedDataFolders(const QStringList& folders)
 {
     m_systemTrainedDataFolders = folders;
 }
 
-void TAppForm::DownloadTessDataFile(const QString& urlfile, const QString& langname)
+void LanguageBar::download(const QString& urlfile, const QString& langname)
 {
     if (urlfile.trimmed().isEmpty() || m_downloader)
         return;
-    const QString target = LanguageFilePath(m_context->trainedDataFolder, langname);
+    const QString target = LanguageFilePath(m_context.trainedDataFolder, langname);
     if (target.isEmpty())
         return;
     if (QFileInfo::exists(target)) {
@@ -226,7 +316,7 @@ void TAppForm::DownloadTessDataFile(const QString& urlfile, const QString& langn
     }
     if (installFromThisComputer(urlfile.trimmed(), langname, target))
         return;
-    const QUrl source = languageSourceUrl(m_context->makerServer, langname, urlfile.trimmed());
+    const QUrl source = languageSourceUrl(m_context.makerServer, langname, urlfile.trimmed());
     if (source.isEmpty())
         return;
     startDownload(langname, source, target);
@@ -235,8 +325,8 @@ void TAppForm::DownloadTessDataFile(const QString& urlfile, const QString& langn
 // Distribution packages put the languages into the system's Tesseract
 // folder under their code names; a copy under the English name needs no
 // network at all. A copy that fails leaves the download to try.
-bool TAppForm::installFromThisComputer(const QString& urlfile, const QString& langname,
-                                       const QString& target)
+bool LanguageBar::installFromThisComputer(const QString& urlfile, const QString& langname,
+                                          const QString& target)
 {
     if (!m_systemTrainedDataFolders)
         m_systemTrainedDataFolders = SystemTrainedDataFolders();
@@ -248,41 +338,41 @@ bool TAppForm::installFromThisComputer(const QString& urlfile, const QString& la
     return true;
 }
 
-void TAppForm::languageInstalled(const QString& statusFormat, const QString& langname)
+void LanguageBar::languageInstalled(const QString& statusFormat, const QString& langname)
 {
-    const auto refresh = qScopeGuard([this] { refreshLanguageList(); });
+    const auto refreshList = qScopeGuard([this] { refresh(); });
     QApplication::beep();
-    setStatusText(FormatText(TranslateText(statusFormat), {TranslateText(langname)}));
-    m_context->setSettingsValue(settings::kTessdata, langname);
+    m_hooks.showStatus(FormatText(TranslateText(statusFormat), {TranslateText(langname)}));
+    m_context.setSettingsValue(settings::kTessdata, langname);
 }
 
-void TAppForm::startDownload(const QString& langname, const QUrl& source, const QString& target)
+void LanguageBar::startDownload(const QString& langname, const QUrl& source, const QString& target)
 {
     auto* thread = new TDownloaderThread(this);
     thread->LanguageName = langname;
     thread->DownloadURL = source;
     thread->SaveFilename = target;
-    thread->CaFile = m_context->makerServer.caFile();
-    connect(thread, &TDownloaderThread::progressChanged, this, &TAppForm::downloadProgress);
-    connect(thread, &QThread::finished, this, &TAppForm::DownloaderThreadTerminate);
+    thread->CaFile = m_context.makerServer.caFile();
+    connect(thread, &TDownloaderThread::progressChanged, this, &LanguageBar::downloadProgress);
+    connect(thread, &QThread::finished, this, &LanguageBar::downloadEnded);
     m_downloader = thread;
 
     setScreenCursor(Qt::BusyCursor);
     Button5->setEnabled(false);
-    setStatusText(
+    m_hooks.showStatus(
         FormatText(TranslateText(QStringLiteral("Downloading %s...")), {TranslateText(langname)}));
-    setMarquee(ProgressBar1, true);
+    setMarquee(m_progress, true);
     thread->start();
 }
 
-void TAppForm::downloadProgress(bool marquee, int percent)
+void LanguageBar::downloadProgress(bool marquee, int percent)
 {
-    setMarquee(ProgressBar1, marquee);
+    setMarquee(m_progress, marquee);
     if (!marquee)
-        ProgressBar1->setValue(percent);
+        m_progress->setValue(percent);
 }
 
-void TAppForm::DownloaderThreadTerminate()
+void LanguageBar::downloadEnded()
 {
     const std::unique_ptr<TDownloaderThread> thread(m_downloader.data());
     m_downloader.clear();
@@ -291,38 +381,38 @@ void TAppForm::DownloaderThreadTerminate()
     thread->wait();
     // The window is idle again whatever happens next, and the list shows
     // what the folder now holds (with the new language selected).
-    const auto refresh = qScopeGuard([this] { refreshLanguageList(); });
+    const auto refreshList = qScopeGuard([this] { refresh(); });
     setScreenCursor(Qt::ArrowCursor);
-    setMarquee(ProgressBar1, false);
-    ProgressBar1->setValue(0);
+    setMarquee(m_progress, false);
+    m_progress->setValue(0);
     Button5->setEnabled(true);
     const DownloadResult& result = thread->result();
     if (!thread->escapedError().isEmpty()) {
-        setStatusText(TranslateText(QStringLiteral("Download failed!")));
+        m_hooks.showStatus(TranslateText(QStringLiteral("Download failed!")));
         showDownloadError(thread->escapedError());
     } else if (result.ok) {
         QApplication::beep();
-        setStatusText(FormatText(TranslateText(QStringLiteral("Successfully downloaded: %s")),
-                                 {TranslateText(thread->LanguageName)}));
-        m_context->setSettingsValue(settings::kTessdata, thread->LanguageName);
+        m_hooks.showStatus(FormatText(TranslateText(QStringLiteral("Successfully downloaded: %s")),
+                                      {TranslateText(thread->LanguageName)}));
+        m_context.setSettingsValue(settings::kTessdata, thread->LanguageName);
     } else if (result.serverUnreachable) {
         // Said in plain words: the resolver's or the socket's own message
         // means nothing to most users.
-        setStatusText(TranslateText(QStringLiteral("Download failed!")));
+        m_hooks.showStatus(TranslateText(QStringLiteral("Download failed!")));
         showDownloadError(
             TranslateText(QStringLiteral("The language server could not be reached. Check the "
                                          "connection to the internet, then try again.")));
     } else {
-        setStatusText(TranslateText(QStringLiteral("Download failed!")));
+        m_hooks.showStatus(TranslateText(QStringLiteral("Download failed!")));
         showDownloadError(result.error + QStringLiteral("\n\n") +
                           result.lastRequestedUrl.toString());
     }
 }
 
-void TAppForm::showDownloadError(const QString& message)
+void LanguageBar::showDownloadError(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, TranslateText(QStringLiteral("ERROR")), message,
-                    QMessageBox::Ok, this);
+                    QMessageBox::Ok, m_window);
     box.setObjectName(QStringLiteral("DownloadErrorBox"));
     box.exec();
 }
