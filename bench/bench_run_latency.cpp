@@ -191,7 +191,7 @@ void BM_ClickToText(benchmark::State& state, QImage (*picture)(), bool cleanUp)
         const qint64 clickNs = clock.nsecsElapsed();
         stalls.addGap(clickNs);
         const qint64 runNs =
-            clickNs + stalls.runUntil([&] { return !window->runFlags().OcrRunning; });
+            clickNs + stalls.runUntil([&] { return !window->runState().running(); });
         const double seconds = double(runNs) / 1e9;
         state.SetIterationTime(seconds);
         clickSeconds += seconds;

@@ -113,7 +113,7 @@ protected:
     // A stopped run with pages left waits for Continue or Start Over.
     bool offersToContinue(TFormPDF* form) const
     {
-        return !window->runFlags().BatchRunning &&
+        return !window->runState().batch &&
                button(form, "Button2")->text() == QStringLiteral("Continue") &&
                button(form, "Button2")->isEnabled() &&
                button(form, "ButtonStartOver")->isVisibleTo(form);
@@ -122,13 +122,13 @@ protected:
     // window while its second page is read.
     bool stopOnSecondPage(TFormPDF* form)
     {
-        if (window->parallelBatch())
+        if (window->currentOcrOptions().parallel)
             action(QStringLiteral("UseAllProcessorCores1"))->trigger();
         button(form, "Button2")->click();
         if (!QTest::qWaitFor(
                 [&] {
                     return form->statusText().startsWith(QStringLiteral("Reading Page 2/")) &&
-                           window->runFlags().OcrRunning;
+                           window->runState().running();
                 },
                 120000))
             return false;
