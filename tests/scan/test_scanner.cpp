@@ -226,7 +226,8 @@ TEST(Scanner, ScanOfAllPagesReadsTheFeederUntilItIsEmpty)
     EXPECT_EQ(feed.result.pages, 10);
     ASSERT_EQ(feed.files.size(), 10);
     for (int page = 1; page <= 10; ++page) {
-        const QString expected = QDir(pages).filePath(u"page-%1.png"_s.arg(page, 4, 10, QLatin1Char('0')));
+        const QString expected =
+            QDir(pages).filePath(u"page-%1.png"_s.arg(page, 4, 10, QLatin1Char('0')));
         EXPECT_EQ(feed.files.at(page - 1), expected);
         const QImage picture(expected);
         EXPECT_EQ(picture.size(), QSize(100, 200)) << page;

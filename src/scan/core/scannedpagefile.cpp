@@ -13,7 +13,8 @@ namespace scrivo
 
 QString scannedPagePath(const QString& folder, int number)
 {
-    return QDir(folder).filePath(QStringLiteral("page-%1.png").arg(number, 4, 10, QLatin1Char('0')));
+    return QDir(folder).filePath(
+        QStringLiteral("page-%1.png").arg(number, 4, 10, QLatin1Char('0')));
 }
 
 bool saveScannedPage(const QImage& page, const QString& path, QString* reason)
