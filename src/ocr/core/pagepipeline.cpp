@@ -391,7 +391,9 @@ bool PagePipeline::readPages(const std::shared_ptr<Shared>& shared, const JobCon
     else
         engine = createEngine(shared->settings.engine, failure);
     while (const auto taken = shared->takePage()) {
-        const auto& [index, page] = *taken;
+        // Not a structured binding: clang before 16 cannot capture one.
+        const int index = taken->first;
+        const PagePicture& page = taken->second;
         context.post([this, index, picture = page.picture] { pageBegun(index, picture); });
         PageResult result = engine
                                 ? readPage(*shared, *engine, index, page, context)
