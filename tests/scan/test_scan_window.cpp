@@ -2,6 +2,7 @@
 // Scanning from the main window: the Scan button's menu, the device's
 // dialog and the scanned page, with SANE's test backend as the scanners.
 #include "../app/windowfixture.h"
+#include "app/ui/scanpart.h"
 #include "batch/ui/pdfform.h"
 #include "scan/core/scanner.h"
 #include "scan/sanetestdevices.h"
@@ -48,10 +49,11 @@ protected:
     {
         configureSaneTestDevices(devices, lines);
         createWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->ScannerListsBuilt() > 0; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listsBuilt() > 0; }, kWaitMs));
     }
 
     QMenu* scannerMenu() const { return child<QMenu>(u"PopupMenuScanners"_s); }
+    int listsBuilt() const { return child<ScanPart>(u"ScanPart"_s)->listsBuilt(); }
 
     // Picks the scanner from the menu and waits for its dialog.
     ScanDialog* openScanner(int number)
@@ -125,13 +127,13 @@ TEST_F(ScanWindowTest, NoScannerDisablesScanUntilARefreshFindsOne)
 
     configureSaneTestDevices(1);
     action(u"RefreshScannerList1"_s)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ScannerListsBuilt() == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listsBuilt() == 2; }, kWaitMs));
     EXPECT_TRUE(toolButton(u"ButtonScan"_s)->isEnabled());
     EXPECT_EQ(scannerMenu()->actions().size(), 1);
 
     configureSaneTestDevices(0);
     action(u"RefreshScannerList1"_s)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ScannerListsBuilt() == 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listsBuilt() == 3; }, kWaitMs));
     EXPECT_FALSE(toolButton(u"ButtonScan"_s)->isEnabled());
 }
 
@@ -167,7 +169,7 @@ TEST_F(ScanWindowTest, DialogShowsTheRangeAndTheScanFollowsTheChangedValues)
 
     // The values come back the next time, from the settings file.
     createWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ScannerListsBuilt() > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listsBuilt() > 0; }, kWaitMs));
     dialog = openScanner(0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QDoubleSpinBox*>(u"resolution"_s)->value(), 127);

@@ -3,10 +3,12 @@
 
 #include "app/core/settingkeys.h"
 #include "app/core/singlerun.h"
+#include "app/ui/commandbutton.h"
 #include "app/ui/imageworkspace.h"
 #include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
+#include "app/ui/scanpart.h"
 #include "app/ui/themeicons.h"
 #include "batch/ui/pdfform.h"
 #include "common/core/qttranslation.h"
@@ -61,19 +63,6 @@ private:
     AppContext& m_context;
 };
 
-QToolButton* commandButton(QWidget* parent, const QString& name, const QString& caption,
-                           const QString& imageName)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setIcon(themeIcon(imageName));
-    button->setIconSize(QSize(ScaleDimension(button, 16), ScaleDimension(button, 16)));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFixedSize(ScaleDimension(button, 150), ScaleDimension(button, 35));
-    return button;
-}
-
 // The V key whatever the layout: a layout that types a Latin letter there
 // names it; one that types another script (Cyrillic, Greek...) falls back
 // to the physical key, as shortcuts do. X11 and Wayland both report evdev
@@ -122,10 +111,9 @@ void TAppForm::FormCreate()
     applyStoredSettings();
     m_languages->refresh();
     FitButtonCaptionToWidth(ButtonStart, 10, 6);
-    for (QToolButton* button : {ButtonLoad, ButtonImage, ButtonScan, ButtonSave})
+    for (QToolButton* button : {ButtonLoad, ButtonImage, m_scan->button(), ButtonSave})
         FitButtonContentToWidth(button, 6);
     layOutBottomRow();
-    createScanner();
     createPdfPageBrowser();
     installQtTranslations();
 
@@ -195,21 +183,33 @@ QWidget* TAppForm::createTopRow()
                       TranslateText(QStringLiteral("Paste Image")), QStringLiteral("paste-image"));
     connect(ButtonImage, &QToolButton::clicked, this, &TAppForm::ButtonImageClick);
 
-    ButtonScan = commandButton(Panel2, QStringLiteral("ButtonScan"),
-                               TranslateText(QStringLiteral("Scan")), QStringLiteral("scanner"));
-    // Enabled once the scanner list, made off this thread, holds a device.
-    ButtonScan->setEnabled(false);
-    connect(ButtonScan, &QToolButton::clicked, this, &TAppForm::ButtonScanClick);
+    QToolButton* scan = createScanner();
 
     ButtonSave = commandButton(Panel2, QStringLiteral("ButtonSave"),
                                TranslateText(QStringLiteral("Save")), QStringLiteral("save48"));
     ButtonSave->setVisible(false);
     connect(ButtonSave, &QToolButton::clicked, this, &TAppForm::ButtonSaveClick);
 
-    for (QToolButton* button : {ButtonLoad, ButtonImage, ButtonScan, ButtonSave})
+    for (QToolButton* button : {ButtonLoad, ButtonImage, scan, ButtonSave})
         row->addWidget(button);
     row->addStretch(1);
     return Panel2;
+}
+
+QToolButton* TAppForm::createScanner()
+{
+    ScanPart::Hooks hooks;
+    hooks.showStatus = [this](const QString& text) { setStatusText(text); };
+    hooks.statusText = [this] { return statusText(); };
+    hooks.pictureScanned = [this](const QImage& picture) {
+        // The region frame stays.
+        Image1->setPicture(picture);
+        setSourceFile(QString());
+        ButtonStart->setEnabled(true);
+        showImagePage();
+    };
+    m_scan = new ScanPart(*m_context, Panel2, this, std::move(hooks));
+    return m_scan->button();
 }
 
 void TAppForm::createPages()
@@ -352,11 +352,6 @@ void TAppForm::PageControl1Change()
 void TAppForm::ButtonSaveClick()
 {
     ShowButtonMenu(ButtonSave, PopupMenuSave);
-}
-
-void TAppForm::ButtonScanClick()
-{
-    ShowButtonMenu(ButtonScan, PopupMenuScanners);
 }
 
 void TAppForm::Clear1Click()

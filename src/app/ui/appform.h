@@ -8,7 +8,6 @@
 #include "common/ui/buttonmenu.h"
 #include "ocr/core/enginepreparer.h"
 #include "ocr/core/pagepipeline.h"
-#include "scan/core/scanoption.h"
 #include "text/ui/savedialogs.h"
 
 #include <QElapsedTimer>
@@ -45,8 +44,7 @@ class ImageView;
 class MemoEditor;
 class PageControl;
 class PdfPageBrowser;
-class ScanDialog;
-class Scanner;
+class ScanPart;
 class SearchablePdf;
 class SingleRun;
 class SelectionFrame;
@@ -108,9 +106,6 @@ public:
     void openPicture(const QString& path);
     // Replaces the view's picture by the file shrunk into limitW x limitH.
     void LoadImageDownscaled(const QString& path, ImageView* view, int limitW, int limitH);
-    // How many scanner lists have arrived (the first comes after start-up,
-    // off the user-interface thread).
-    int ScannerListsBuilt() const { return m_scannerListsBuilt; }
 
     // The drop-down, Multilingual and the language download (languagebar.h).
     LanguageBar& languageBar() const { return *m_languages; }
@@ -143,9 +138,6 @@ public slots:
     void ButtonImageClick();
     void ButtonSaveClick();
     void SaveasSearchablePDF1Click();
-    void ButtonScanClick();
-    void ScannerClick(QAction* sender);
-    void RefreshScannerList1Click();
     void PageControl1Change();
     // Settings and Help menus
     void AutomaticallyDownscaleLargeImages1Click();
@@ -217,7 +209,6 @@ private:
     void placeProgressBarAboveStatusBar();
     void setStatusText(const QString& text);
     void showImagePage();
-    void pictureArrived();
     void hideShape();
     // Replaces the editor's whole text, caret on the first line.
     void setMemoText(const QString& text);
@@ -230,19 +221,12 @@ private:
     // A save command's end: path written (empty: cancelled).
     void textSaved(const QString& path);
 
-    // Scanning
-    void createScanner();
+    // The scan controller (scanpart.h) in the top row.
+    QToolButton* createScanner();
     // Paging through an opened PDF on the IMAGE tab (appform_image.cpp)
     void createPdfPageBrowser();
     void showPdfPage(const QImage& picture, int page, int pages);
     bool PdfPageKeyDown(QKeyEvent* event);
-    void BuildScannerMenu(const ScannerDevices& devices);
-    void scannerOpened(const QString& deviceName, const ScanOptions& options);
-    void scannerFailed(const QString& deviceName, const QString& reason);
-    void showScanFailure(const QString& message);
-    void rememberScannerValues(const QString& deviceName, const RememberedValues& values);
-    RememberedValues storedScannerValues(const QString& deviceName) const;
-    void ScannerAcquire(const QImage& picture);
 
     // Run controller
     void startRun();
@@ -297,6 +281,8 @@ private:
     ImageWorkspace* m_image = nullptr;
     // The language drop-down, Multilingual and downloads; a child.
     LanguageBar* m_languages = nullptr;
+    // The Scan button, its scanners and their dialog; a child.
+    ScanPart* m_scan = nullptr;
     RunState m_runState;
     // The options the current or last single run started with.
     OcrOptions m_runOptions;
@@ -348,14 +334,6 @@ private:
 
     PdfPageBrowser* m_pdfPages = nullptr;
 
-    // Scanners
-    Scanner* m_scanner = nullptr;
-    ScannerDevices m_scanners;
-    ScannerDevice m_openingScanner;
-    QPointer<ScanDialog> m_scanDialog;
-    int m_scannerListsBuilt = 0;
-    QString m_scanFailure; // the status text of the last failed open or scan
-
     // Set once "Reset to Defaults..." has deleted the settings: nothing may
     // write them again on the way out.
     bool m_settingsReset = false;
@@ -371,7 +349,6 @@ private:
     QWidget* Panel2 = nullptr;
     QToolButton* ButtonLoad = nullptr;
     QToolButton* ButtonImage = nullptr;
-    QToolButton* ButtonScan = nullptr;
     QToolButton* ButtonSave = nullptr;
     PageControl* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -416,7 +393,6 @@ private:
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenuSave = nullptr;
-    QMenu* PopupMenuScanners = nullptr;
 };
 
 } // namespace scrivo

@@ -7,6 +7,7 @@
 #include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
+#include "app/ui/scanpart.h"
 #include "app/ui/themeicons.h"
 #include "batch/core/pdftools.h"
 #include "batch/ui/pdfform.h"
@@ -72,11 +73,13 @@ BatchSettings TAppForm::batchSettings() const
     batch.storeReadPagesWithText = [this](bool on) {
         m_context->setSettingsValue(settings::kReadPagesWithText, settings::onOff(on));
     };
-    batch.scannerValues = [this](const QString& device) { return storedScannerValues(device); };
-    // The window owns its batch windows, so it outlives the callback.
-    batch.storeScannerValues = [window = const_cast<TAppForm*>(this)](
-                                   const QString& device, const RememberedValues& values) {
-        window->rememberScannerValues(device, values);
+    // The scan part lives as long as the window, which owns its batch windows.
+    batch.scannerValues = [scan = m_scan](const QString& device) {
+        return scan->storedValues(device);
+    };
+    batch.storeScannerValues = [scan = m_scan](const QString& device,
+                                               const RememberedValues& values) {
+        scan->rememberValues(device, values);
     };
     return batch;
 }

@@ -5,6 +5,7 @@
 #include "app/ui/helppart.h"
 #include "app/ui/imageworkspace.h"
 #include "app/ui/memoeditor.h"
+#include "app/ui/scanpart.h"
 #include "app/ui/themeicons.h"
 #include "common/core/translation.h"
 #include "image/ui/imageview.h"
@@ -189,9 +190,7 @@ void TAppForm::createSettingsMenu()
     DetectLayout1->setChecked(true);
     menu->addSeparator();
 
-    connect(addItem(menu, QStringLiteral("RefreshScannerList1"),
-                    TranslateText(QStringLiteral("Refresh Scanner List"))),
-            &QAction::triggered, this, &TAppForm::RefreshScannerList1Click);
+    menu->addAction(m_scan->refreshItem());
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("ResettoDefaults1"),
                     TranslateText(QStringLiteral("Reset to Defaults..."))),
@@ -246,8 +245,6 @@ void TAppForm::createPopupMenus()
                 QStringLiteral("word48"))};
     connectSaveCommands(saveItems, {SaveasText2, SaveasPDF2, SaveasDOC2});
     addSearchablePdfItem(PopupMenuSave, QStringLiteral("SaveasSearchablePDF1"), saveItems[2]);
-
-    PopupMenuScanners = namedMenu(this, QStringLiteral("PopupMenuScanners"), QString());
 
     PopupMenu1 = namedMenu(this, QStringLiteral("PopupMenu1"), QString());
     QAction* search =
