@@ -9,6 +9,7 @@
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/scanpart.h"
+#include "app/ui/textworkspace.h"
 #include "app/ui/themeicons.h"
 #include "batch/ui/pdfform.h"
 #include "common/core/qttranslation.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -111,7 +113,7 @@ void TAppForm::FormCreate()
     applyStoredSettings();
     m_languages->refresh();
     FitButtonCaptionToWidth(ButtonStart, 10, 6);
-    for (QToolButton* button : {ButtonLoad, ButtonImage, m_scan->button(), ButtonSave})
+    for (QToolButton* button : {ButtonLoad, ButtonImage, m_scan->button(), m_text->saveButton()})
         FitButtonContentToWidth(button, 6);
     layOutBottomRow();
     createPdfPageBrowser();
@@ -143,8 +145,9 @@ void TAppForm::createControls()
     m_centralLayout->setSpacing(0);
     setCentralWidget(m_central);
 
-    m_centralLayout->addWidget(createTopRow());
+    // The pages first: the text workspace makes the top row's Save button.
     createPages();
+    m_centralLayout->addWidget(createTopRow());
     m_centralLayout->addWidget(PageControl1, 1);
     // Made before the bottom row: the language bar's downloads show on it.
     ProgressBar1 = new QProgressBar(m_central);
@@ -185,12 +188,7 @@ QWidget* TAppForm::createTopRow()
 
     QToolButton* scan = createScanner();
 
-    ButtonSave = commandButton(Panel2, QStringLiteral("ButtonSave"),
-                               TranslateText(QStringLiteral("Save")), QStringLiteral("save48"));
-    ButtonSave->setVisible(false);
-    connect(ButtonSave, &QToolButton::clicked, this, &TAppForm::ButtonSaveClick);
-
-    for (QToolButton* button : {ButtonLoad, ButtonImage, scan, ButtonSave})
+    for (QToolButton* button : {ButtonLoad, ButtonImage, scan, m_text->saveButton()})
         row->addWidget(button);
     row->addStretch(1);
     return Panel2;
@@ -230,12 +228,7 @@ void TAppForm::createPages()
     Image1 = m_image->view();
     PanelShape = m_image->selection();
 
-    TabSheet2 = new QWidget(PageControl1);
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    auto* textLayout = new QVBoxLayout(TabSheet2);
-    textLayout->setContentsMargins(0, 0, 0, 0);
-    createEditor();
-    textLayout->addWidget(Memo1);
+    createTextWorkspace();
 
     PageControl1->addTab(TabSheet1, themeIcon(QStringLiteral("image")),
                          TranslateText(QStringLiteral("IMAGE")));
@@ -243,15 +236,20 @@ void TAppForm::createPages()
                          TranslateText(QStringLiteral("TEXT")));
     PageControl1->setTabVisible(1, false);
     PageControl1->setCurrentIndex(0);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TAppForm::PageControl1Change);
 }
 
-void TAppForm::createEditor()
+void TAppForm::createTextWorkspace()
 {
-    Memo1 = new MemoEditor(TabSheet2);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    TabSheet2 = new QWidget(PageControl1);
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    TextWorkspace::Hooks hooks;
+    hooks.showStatus = [this](const QString& text) { setStatusText(text); };
+    hooks.sourcePath = [this] { return m_sourcePath; };
+    m_text = new TextWorkspace(*m_context, *this, PageControl1, TabSheet2, this, std::move(hooks));
+    Memo1 = m_text->editor();
     // A run ends on the TEXT tab, so the next page is often dropped there.
     connect(Memo1, &MemoEditor::filesDropped, this, &TAppForm::WMDropFiles);
+    connect(Memo1, &MemoEditor::doubtfulWordShown, Image1, &ImageView::setMarkedBox);
 }
 
 QWidget* TAppForm::createBottomRow()
@@ -336,22 +334,12 @@ void TAppForm::ResettoDefaults1Click()
     if (!ShowConfirmDialog(this, TranslateText(QStringLiteral("Restart Application?")),
                            TranslateText(QStringLiteral("Confirmation"))))
         return;
-    if (!confirmLeavingText())
+    if (!m_text->confirmLeavingText())
         return;
     // Only the settings go: downloaded languages stay in the data folder.
     QFile::remove(m_context->settings->path());
     m_settingsReset = true;
     restartApplication(m_context->environment.executablePath);
-}
-
-void TAppForm::PageControl1Change()
-{
-    ButtonSave->setVisible(PageControl1->currentIndex() == 1);
-}
-
-void TAppForm::ButtonSaveClick()
-{
-    ShowButtonMenu(ButtonSave, PopupMenuSave);
 }
 
 void TAppForm::Clear1Click()
@@ -362,9 +350,7 @@ void TAppForm::Clear1Click()
     hideShape();
     Image1->clearPicture();
     setSourceFile(QString());
-    SaveasText2->setEnabled(false);
-    SaveasPDF2->setEnabled(false);
-    SaveasDOC2->setEnabled(false);
+    m_text->setSaveEnabled(false);
     dropSearchablePdf();
     // The last run's pipeline holds its page; an ended one goes with it.
     if (!m_runState.running()) {
@@ -374,7 +360,6 @@ void TAppForm::Clear1Click()
     refreshLayoutItems();
     setStatusText(QString());
     m_languages->clearMultilingual();
-    PageControl1Change();
 }
 
 void TAppForm::Exit1Click()
@@ -431,6 +416,20 @@ bool TAppForm::FormKeyDown(QKeyEvent* event)
         return true;
     }
     return false;
+}
+
+bool TAppForm::hasUnsavedText() const
+{
+    return m_text->hasUnsavedText();
+}
+
+void TAppForm::closeEvent(QCloseEvent* event)
+{
+    if (!m_text->confirmLeavingText()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TAppForm::showEvent(QShowEvent* event)

@@ -22,7 +22,6 @@
 class QAction;
 class QActionGroup;
 class QFileDialog;
-class QKeySequence;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -36,7 +35,6 @@ class QWidget;
 namespace scrivo
 {
 
-class FindBar;
 class HelpPart;
 class ImageWorkspace;
 class LanguageBar;
@@ -49,6 +47,7 @@ class SearchablePdf;
 class SingleRun;
 class SelectionFrame;
 class SettingsAccess;
+class TextWorkspace;
 class TFormPDF;
 class TTesseractOCR4;
 
@@ -89,14 +88,8 @@ public:
     // openPicture does, when the one picture cannot be opened.
     void openStartFiles(const QStringList& arguments);
 
-    // Whether the editor holds text that differs from what was last saved or
-    // exported (a recognised text never saved counts); blank text does not.
+    // Whether the editor holds text not saved yet (textworkspace.h).
     bool hasUnsavedText() const;
-    // Before the editor's text would be lost (closing, restarting): asks
-    // "Save changes?" when there is unsaved text. True when the work may go
-    // (saved or discarded), false when the user kept it (Cancel, or the save
-    // did not happen).
-    bool confirmLeavingText();
     // The picture or PDF file the window's work comes from (empty for a
     // pasted or scanned picture).
     const QString& sourcePath() const { return m_sourcePath; }
@@ -136,9 +129,7 @@ public slots:
     void ButtonLoadClick();
     void LoadImageFile1Click();
     void ButtonImageClick();
-    void ButtonSaveClick();
     void SaveasSearchablePDF1Click();
-    void PageControl1Change();
     // Settings and Help menus
     void AutomaticallyDownscaleLargeImages1Click();
     void ShowErrorDetails1Click();
@@ -167,28 +158,13 @@ private:
     QWidget* createTopRow();
     QWidget* createBottomRow();
     void createPages();
-    void createEditor();
+    // The text workspace (textworkspace.h) on the TEXT tab.
+    void createTextWorkspace();
     void createMenus();
     void createFileMenu();
-    void createEditMenu();
-    void addDoubtfulWordItem(QMenu* menu);
     void createSettingsMenu();
     void createPopupMenus();
-    // Proofreading: the dictionaries follow the recognition language.
-    void setUpSpelling();
-    void tellMissingDictionaries(const QStringList& packages);
     void createPdfMenu(QMenu* settingsMenu);
-    // Edit menu, find bar and shortcuts (appform_edit.cpp)
-    void createFindBar();
-    void addUndoItems(QMenu* popup);
-    void refreshEditItems();
-    void enableEditItems();
-    void showFindBar(bool replacing);
-    void setUpSaveShortcut();
-    void moveSaveShortcut(QAction* fileItem, const QList<QAction*>& fileItems);
-    void showKeyInCaption(QAction* item, const QKeySequence& key);
-    void connectSaveCommands(const QList<QAction*>& popupItems, const QList<QAction*>& fileItems);
-    void connectSearchCommand(QAction* search);
     void createDialogs();
     void applyStoredSettings();
     void installQtTranslations();
@@ -210,16 +186,9 @@ private:
     void setStatusText(const QString& text);
     void showImagePage();
     void hideShape();
-    // Replaces the editor's whole text, caret on the first line.
-    void setMemoText(const QString& text);
     // The file the work comes from: names the window and what it saves.
     void setSourceFile(const QString& path);
     void updateWindowTitle();
-    SaveSuggestion saveSuggestion() const;
-    // The Title of exported PDFs: the source file's name.
-    QString documentTitle() const;
-    // A save command's end: path written (empty: cancelled).
-    void textSaved(const QString& path);
 
     // The scan controller (scanpart.h) in the top row.
     QToolButton* createScanner();
@@ -283,6 +252,8 @@ private:
     LanguageBar* m_languages = nullptr;
     // The Scan button, its scanners and their dialog; a child.
     ScanPart* m_scan = nullptr;
+    // The editor, the Edit menu and the text's save commands; a child.
+    TextWorkspace* m_text = nullptr;
     RunState m_runState;
     // The options the current or last single run started with.
     OcrOptions m_runOptions;
@@ -299,8 +270,6 @@ private:
     bool m_idleStartEnabled = false;
     // What the most recent run itself read (empty when it did not finish).
     QString m_lastRunText;
-    // The editor's text as last saved or exported.
-    QString m_savedText;
     QString m_sourcePath;
     // The editor's text when the running batch began.
     std::optional<QString> m_textBeforeBatch;
@@ -349,13 +318,13 @@ private:
     QWidget* Panel2 = nullptr;
     QToolButton* ButtonLoad = nullptr;
     QToolButton* ButtonImage = nullptr;
-    QToolButton* ButtonSave = nullptr;
     PageControl* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     // The image workspace's view and frame, which the run reads.
     ImageView* Image1 = nullptr;
     SelectionFrame* PanelShape = nullptr;
+    // The text workspace's editor, which the run fills.
     MemoEditor* Memo1 = nullptr;
     QWidget* Panel1 = nullptr;
     QPushButton* ButtonStart = nullptr;
@@ -364,17 +333,10 @@ private:
     QFileDialog* OpenDialog1 = nullptr;
 
     // Menus
-    QAction* SaveasText2 = nullptr;
-    QAction* SaveasPDF2 = nullptr;
-    QAction* SaveasDOC2 = nullptr;
     QAction* AutomaticallyDownscaleLargeImages1 = nullptr;
     QAction* CleanUpPagesAutomatically1 = nullptr;
     QAction* ShowErrorDetails1 = nullptr;
     QAction* UseAllProcessorCores1 = nullptr;
-    QAction* CheckSpelling1 = nullptr;
-    QAction* NextDoubtfulWord1 = nullptr;
-    // Dictionary packages the status bar has already recommended.
-    QStringList m_toldDictionaryPackages;
     QAction* PDFium1 = nullptr;
     QAction* Xpdf1 = nullptr;
     QList<QAction*> m_pdfDpiItems;
@@ -385,14 +347,7 @@ private:
     QAction* ReadSingleBlock1 = nullptr;
     QAction* FindSparseText1 = nullptr;
     QAction* DetectLayout1 = nullptr;
-    QAction* Undo1 = nullptr;
-    QAction* Redo1 = nullptr;
-    QAction* Find1 = nullptr;
-    QAction* Replace1 = nullptr;
-    FindBar* m_findBar = nullptr;
-    QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
-    QMenu* PopupMenuSave = nullptr;
 };
 
 } // namespace scrivo

@@ -8,6 +8,7 @@
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/scanpart.h"
+#include "app/ui/textworkspace.h"
 #include "app/ui/themeicons.h"
 #include "batch/core/pdftools.h"
 #include "batch/ui/pdfform.h"
@@ -20,6 +21,7 @@
 #include "ocr/core/searchabledocument.h"
 #include "ocr/core/searchablepdf.h"
 #include "text/ui/commandfeedback.h"
+#include "text/ui/memotext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -66,7 +68,7 @@ BatchSettings TAppForm::batchSettings() const
     batch.parallel = options.parallel;
     batch.downscale = options.downscale;
     batch.trainedDataFolder = m_context->trainedDataFolder;
-    batch.title = documentTitle();
+    batch.title = m_text->documentTitle();
     batch.cleanUp = options.cleanUp;
     batch.readPagesWithText =
         settings::isOn(m_context->settingsValue(settings::kReadPagesWithText));
@@ -182,7 +184,6 @@ void TAppForm::endBatch(BatchOutcome outcome)
     PageControl1->setTabVisible(1, true);
     placeBatchText(outcome);
     PageControl1->setCurrentIndex(1);
-    PageControl1Change();
     const QString elapsed = FormatText(
         TranslateText(outcome.stopped ? QStringLiteral("Interrupted by user (Elapsed Time: %s sec)")
                                       : QStringLiteral("Finished (Elapsed Time: %s sec)")),
@@ -217,11 +218,20 @@ void TAppForm::placeBatchText(const BatchOutcome& outcome)
         firstLine = Memo1->appendText(outcome.text);
         m_textBeforeBatch.reset();
     } else {
-        setMemoText(outcome.text);
+        m_text->setText(outcome.text);
         foldBatchEdits();
     }
     // Marked last: folding the edits sets the whole text again.
     Memo1->markDoubtfulWords(outcome.doubtfulWords, firstLine);
+}
+
+// Everything a batch did to the editor, from its start to its end, becomes
+// one step that Ctrl+Z takes back.
+void TAppForm::foldBatchEdits()
+{
+    if (m_textBeforeBatch)
+        foldEditsSince(Memo1, *m_textBeforeBatch);
+    m_textBeforeBatch.reset();
 }
 
 // Skipped files and pages are told in a message that does not hold up the

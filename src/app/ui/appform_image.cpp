@@ -137,7 +137,6 @@ void TAppForm::LoadImageDownscaled(const QString& path, ImageView* view, int lim
 void TAppForm::showImagePage()
 {
     PageControl1->setCurrentIndex(0);
-    PageControl1Change();
 }
 
 void TAppForm::ButtonLoadClick()

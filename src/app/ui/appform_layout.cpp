@@ -3,6 +3,7 @@
 // their places, written by the engine's own renderers on the run's workers
 // (a single run's page or a batch's pages) and handed over at the run's end.
 #include "app/ui/appform.h"
+#include "app/ui/textworkspace.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "text/ui/commandfeedback.h"
@@ -66,7 +67,7 @@ void TAppForm::saveLayout(LayoutFormat format)
         throw ScrivoError(m_runLayouts.error());
     const QString path = askSaveFileName(
         this, format == LayoutFormat::Hocr ? SaveDialogKind::Hocr : SaveDialogKind::Alto,
-        saveSuggestion());
+        m_text->saveSuggestion());
     if (path.isEmpty())
         return;
     {

@@ -4,15 +4,10 @@
 #include "app/ui/appform.h"
 #include "app/ui/helppart.h"
 #include "app/ui/imageworkspace.h"
-#include "app/ui/memoeditor.h"
 #include "app/ui/scanpart.h"
+#include "app/ui/textworkspace.h"
 #include "app/ui/themeicons.h"
 #include "common/core/translation.h"
-#include "image/ui/imageview.h"
-#include "text/core/personalwords.h"
-#include "text/core/spellinglanguages.h"
-#include "text/ui/editorcommands.h"
-#include "text/ui/spellhighlighter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -45,6 +40,13 @@ QMenu* namedMenu(QWidget* parent, const QString& name, const QString& title)
     return menu;
 }
 
+// Keys the window's key preview handles (Paste Image's Ctrl+V) are shown in
+// the caption only: a shortcut would fire besides the preview.
+void showKeyInCaption(QAction* item, const QKeySequence& key)
+{
+    item->setText(item->text() + u'\t' + key.toString(QKeySequence::NativeText));
+}
+
 } // namespace
 
 QAction* TAppForm::addItem(QMenu* menu, const QString& name, const QString& caption,
@@ -60,11 +62,11 @@ QAction* TAppForm::addItem(QMenu* menu, const QString& name, const QString& capt
 void TAppForm::createMenus()
 {
     createFileMenu();
-    createEditMenu();
+    menuBar()->addMenu(m_text->editMenu());
     menuBar()->addMenu(m_image->menu());
     showKeyInCaption(m_image->pasteItem(), QKeySequence::Paste);
     createSettingsMenu();
-    m_help = new HelpPart(*m_context, this, [this] { return confirmLeavingText(); });
+    m_help = new HelpPart(*m_context, this, [this] { return m_text->confirmLeavingText(); });
     menuBar()->addMenu(m_help->menu());
 }
 
@@ -84,36 +86,14 @@ void TAppForm::createFileMenu()
                     TranslateText(QStringLiteral("Load Multiple Files..."))),
             &QAction::triggered, this, &TAppForm::ExtractPDFFiles1Click);
     menu->addSeparator();
-    SaveasText2 =
-        addItem(menu, QStringLiteral("SaveasText2"),
-                TranslateText(QStringLiteral("Save as Text File...")), QStringLiteral("text"));
-    SaveasPDF2 =
-        addItem(menu, QStringLiteral("SaveasPDF2"),
-                TranslateText(QStringLiteral("Save as PDF File...")), QStringLiteral("pdf48"));
-    SaveasDOC2 = addItem(menu, QStringLiteral("SaveasDOC2"),
-                         TranslateText(QStringLiteral("Save as Word Document...")),
-                         QStringLiteral("word48"));
-    for (QAction* item : {SaveasText2, SaveasPDF2, SaveasDOC2})
-        item->setEnabled(false);
-    addSearchablePdfItem(menu, QStringLiteral("SaveasSearchablePDF2"), SaveasDOC2);
+    const QList<QAction*> saveItems = m_text->fileSaveItems();
+    menu->addActions(saveItems);
+    // Before the Word document.
+    addSearchablePdfItem(menu, QStringLiteral("SaveasSearchablePDF2"), saveItems.last());
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("Exit1"), TranslateText(QStringLiteral("Exit")),
                     QStringLiteral("exit")),
             &QAction::triggered, this, &TAppForm::Exit1Click);
-}
-
-void TAppForm::addDoubtfulWordItem(QMenu* menu)
-{
-    // One item for the Edit menu and the editor's popup menu, so F8 has a
-    // single owner.
-    NextDoubtfulWord1 = addItem(menu, QStringLiteral("NextDoubtfulWord1"),
-                                TranslateText(QStringLiteral("Next Doubtful Word")));
-    NextDoubtfulWord1->setShortcut(QKeySequence(Qt::Key_F8));
-    connect(NextDoubtfulWord1, &QAction::triggered, this, [this] {
-        if (!Memo1->nextDoubtfulWord())
-            setStatusText(TranslateText(QStringLiteral("No doubtful words are marked.")));
-    });
-    connect(Memo1, &MemoEditor::doubtfulWordShown, Image1, &ImageView::setMarkedBox);
 }
 
 void TAppForm::createSettingsMenu()
@@ -148,16 +128,7 @@ void TAppForm::createSettingsMenu()
     UseAllProcessorCores1->setCheckable(true);
     connect(UseAllProcessorCores1, &QAction::triggered, this,
             &TAppForm::UseAllProcessorCores1Click);
-    CheckSpelling1 = addItem(menu, QStringLiteral("CheckSpelling1"),
-                             TranslateText(QStringLiteral("Check Spelling")));
-    CheckSpelling1->setCheckable(true);
-    CheckSpelling1->setChecked(
-        settings::isNotOff(m_context->settingsValue(settings::kCheckSpelling)));
-    Memo1->spelling().setEnabled(CheckSpelling1->isChecked());
-    connect(CheckSpelling1, &QAction::triggered, this, [this](bool checked) {
-        Memo1->spelling().setEnabled(checked);
-        m_context->setSettingsValue(settings::kCheckSpelling, settings::onOff(checked));
-    });
+    menu->addAction(m_text->checkSpellingItem());
     menu->addSeparator();
 
     createPdfMenu(menu);
@@ -234,71 +205,13 @@ void TAppForm::createPopupMenus()
             &QAction::triggered, this, &TAppForm::ExtractPDFFiles1Click);
     ButtonLoad->setMenu(PopupMenu2);
 
-    PopupMenuSave = namedMenu(this, QStringLiteral("PopupMenuSave"), QString());
-    const QList<QAction*> saveItems = {
-        addItem(PopupMenuSave, QStringLiteral("SaveasText1"),
-                TranslateText(QStringLiteral("Save as Text File...")), QStringLiteral("text")),
-        addItem(PopupMenuSave, QStringLiteral("SaveasPDF1"),
-                TranslateText(QStringLiteral("Save as PDF File...")), QStringLiteral("pdf48")),
-        addItem(PopupMenuSave, QStringLiteral("SaveasDOC1"),
-                TranslateText(QStringLiteral("Save as Word Document...")),
-                QStringLiteral("word48"))};
-    connectSaveCommands(saveItems, {SaveasText2, SaveasPDF2, SaveasDOC2});
-    addSearchablePdfItem(PopupMenuSave, QStringLiteral("SaveasSearchablePDF1"), saveItems[2]);
-
-    PopupMenu1 = namedMenu(this, QStringLiteral("PopupMenu1"), QString());
-    QAction* search =
-        addItem(PopupMenu1, QStringLiteral("Search1"), TranslateText(QStringLiteral("Search")));
-    PopupMenu1->addSeparator();
-    connect(addItem(PopupMenu1, QStringLiteral("Cut1"), TranslateText(QStringLiteral("Cut"))),
-            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::Cut1Click(memo); });
-    connect(addItem(PopupMenu1, QStringLiteral("Copy1"), TranslateText(QStringLiteral("Copy"))),
-            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::Copy1Click(memo); });
-    connect(addItem(PopupMenu1, QStringLiteral("Paste1"), TranslateText(QStringLiteral("Paste"))),
-            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::Paste1Click(memo); });
-    connect(addItem(PopupMenu1, QStringLiteral("Delete1"), TranslateText(QStringLiteral("Delete"))),
-            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::Delete1Click(memo); });
-    PopupMenu1->addSeparator();
-    connect(addItem(PopupMenu1, QStringLiteral("SelectAll1"),
-                    TranslateText(QStringLiteral("Select All"))),
-            &QAction::triggered, Memo1, [memo = Memo1] { scrivo::SelectAll1Click(memo); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(NextDoubtfulWord1);
-    PopupMenu1->addSeparator();
-    addSearchablePdfItem(PopupMenu1, QStringLiteral("SaveasSearchablePDF3"), nullptr);
-    connectSearchCommand(search);
-    addUndoItems(PopupMenu1);
-    Memo1->setContextMenu(PopupMenu1);
-    setUpSpelling();
-
-    setUpSaveShortcut();
-}
-
-// Dictionaries come from the data folder's "dictionaries" folder first, so a
-// portable copy can carry its own; the personal word list lives beside the
-// settings.
-void TAppForm::setUpSpelling()
-{
-    SpellHighlighter& spelling = Memo1->spelling();
-    spelling.configure(dictionaryFolders(m_context->dataFolder),
-                       personalWordsPath(m_context->dataFolder));
-    connect(&spelling, &SpellHighlighter::dictionaryMissing, this,
-            &TAppForm::tellMissingDictionaries);
-}
-
-void TAppForm::tellMissingDictionaries(const QStringList& packages)
-{
-    QStringList untold;
-    for (const QString& package : packages) {
-        if (!m_toldDictionaryPackages.contains(package))
-            untold << package;
-    }
-    if (untold.isEmpty())
-        return;
-    m_toldDictionaryPackages << untold;
-    setStatusText(FormatText(
-        TranslateText(QStringLiteral("No spelling dictionary for this language: install %s")),
-        {untold.join(QStringLiteral(", "))}));
+    // The text's own save commands; other formats go before the Word document.
+    addSearchablePdfItem(m_text->saveMenu(), QStringLiteral("SaveasSearchablePDF1"),
+                         m_text->buttonSaveItems().last());
+    addSearchablePdfItem(m_text->popupMenu(), QStringLiteral("SaveasSearchablePDF3"), nullptr);
+    m_text->addSaveFormat(findChild<QAction*>(QStringLiteral("SaveasSearchablePDF2")),
+                          {findChild<QAction*>(QStringLiteral("SaveasSearchablePDF1")),
+                           findChild<QAction*>(QStringLiteral("SaveasSearchablePDF3"))});
 }
 
 void TAppForm::createDialogs()

@@ -8,6 +8,7 @@
 #include "app/ui/pagecontrol.h"
 #include "app/ui/runclock.h"
 #include "app/ui/screencursor.h"
+#include "app/ui/textworkspace.h"
 #include "app/ui/themeicons.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
@@ -220,7 +221,7 @@ void TAppForm::startPipeline(std::unique_ptr<TTesseractOCR4> engine, const Engin
     input.jpegFile = untouchedJpegFile();
     input.engine = {recipe.dataPath, recipe.language, recipe.mode, m_runOptions.pageMode};
     input.cleanUp = m_runOptions.cleanUp;
-    input.title = documentTitle();
+    input.title = m_text->documentTitle();
     m_engineInputImage = m_handOff;
     m_singleResult = PageResult{};
     m_singleRun = std::make_unique<SingleRun>(input);
@@ -277,7 +278,7 @@ void TAppForm::singleRunEnded()
     const bool failed = !stopped && !read;
     const QString& text = m_singleResult.text;
     if (!(stopped || failed) || !text.isEmpty())
-        setMemoText(text);
+        m_text->setText(text);
     if (!(stopped || failed)) {
         markDoubtfulWords(m_singleResult.layout.words);
         SingleRunDocuments documents = m_singleRun->takeDocuments(read);
@@ -307,13 +308,10 @@ void TAppForm::finishRun(const QString& status, bool success)
 {
     if (success) {
         PageControl1->setTabVisible(1, true);
-        SaveasText2->setEnabled(true);
-        SaveasPDF2->setEnabled(true);
-        SaveasDOC2->setEnabled(true);
+        m_text->setSaveEnabled(true);
         // A batch offers its own document once it has ended.
         setSearchablePdfAvailable(!m_runState.batch && !m_runSearchablePages.isEmpty());
         PageControl1->setCurrentIndex(1);
-        PageControl1Change();
     }
     setStatusText(status);
     returnToIdle();

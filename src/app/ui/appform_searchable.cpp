@@ -4,6 +4,7 @@
 // a successful run until the next run starts or Clear.
 #include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
+#include "app/ui/textworkspace.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "ocr/core/searchabledocument.h"
@@ -58,7 +59,7 @@ void TAppForm::saveRunSearchablePdf(const QString& path)
     if (m_runSearchablePages.constFirst().textLayer.isEmpty())
         throw ScrivoError(
             TranslateText(QStringLiteral("The recognised page could not be added to the PDF.")));
-    writeSearchablePdf(path, m_runSearchablePages, documentTitle());
+    writeSearchablePdf(path, m_runSearchablePages, m_text->documentTitle());
 }
 
 void TAppForm::offerBatchSearchablePdf()
@@ -79,7 +80,8 @@ void TAppForm::SaveasSearchablePDF1Click()
         throw ScrivoError(m_searchablePdfError);
     if (!m_searchablePdf && m_runSearchablePages.isEmpty())
         return;
-    const QString path = askSaveFileName(this, SaveDialogKind::SearchablePdf, saveSuggestion());
+    const QString path =
+        askSaveFileName(this, SaveDialogKind::SearchablePdf, m_text->saveSuggestion());
     if (path.isEmpty())
         return;
     if (m_searchablePdf) {
