@@ -191,6 +191,13 @@ TEST_F(KeysTest, CtrlSFollowsTheLastSaveFormat)
                 << c.used << " " << item;
     }
 
+    // The searchable PDF's items, which the window adds to the text's menus,
+    // take the key along too (with nothing recognised, no dialog opens).
+    action(QStringLiteral("SaveasSearchablePDF3"))->setEnabled(true);
+    action(QStringLiteral("SaveasSearchablePDF3"))->trigger();
+    EXPECT_EQ(action(QStringLiteral("SaveasSearchablePDF2"))->shortcut(), save);
+    EXPECT_TRUE(action(QStringLiteral("SaveasText2"))->shortcut().isEmpty());
+
     cancelNextDialog();
     action(QStringLiteral("SaveasPDF2"))->trigger();
     EXPECT_EQ(action(QStringLiteral("SaveasPDF2"))->shortcut(), save);
