@@ -12,6 +12,9 @@
 // another from a shared queue, each engine single-threaded as the batch's
 // are. Model loads are included in both: the batch makes its engines when
 // Start is pressed, the bare run makes them inside its clock too.
+// The argument "cleanup" is 1 with "Clean Up Pages Automatically" (the
+// default) and 0 without: the second shows what the pipeline and the
+// documents add alone.
 // Counters:
 //   engines        pages read at once
 //   bare_ms        the bare engines' median time
@@ -301,8 +304,18 @@ int rounds()
 }
 
 // Each round: the bare engines, then at once the batch on all cores.
+// The clean-up before recognition (on by default) as the argument: off, the
+// batch does what the bare engines do plus its documents.
+void setCleanUp(bool on)
+{
+    auto* item = bench().window->findChild<QAction*>(QStringLiteral("CleanUpPagesAutomatically1"));
+    if (item->isChecked() != on)
+        item->trigger();
+}
+
 void BM_AllCoresAgainstBare(benchmark::State& state)
 {
+    setCleanUp(state.range(0) != 0);
     std::vector<QImage> pages;
     for (int page = 1; page <= kPages; ++page)
         pages.push_back(scrivo::fullPagePicture(bench().pdf, page).value_or(QImage()));
@@ -339,6 +352,7 @@ void BM_AllCoresAgainstBare(benchmark::State& state)
     state.counters["max_stall_ms"] = double(longestStall);
     state.counters["max_busy_stall_ms"] = double(longestBusyStall);
     state.counters["load"] = std::accumulate(loads.begin(), loads.end(), 0.0) / loads.size();
+    setCleanUp(true);
 }
 
 void BM_OneAtATime(benchmark::State& state)
@@ -424,6 +438,9 @@ void BM_BatchMemory(benchmark::State& state)
 
 BENCHMARK(BM_AllCoresAgainstBare)
     ->Name("all_cores_against_bare")
+    ->ArgName("cleanup")
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(rounds())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

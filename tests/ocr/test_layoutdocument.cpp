@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 #include <memory>
+#include <tesseract/capi.h>
 
 namespace scrivo
 {
@@ -20,6 +22,7 @@ namespace
 
 using test::kPage1;
 using test::kPage2;
+using namespace Qt::StringLiterals;
 
 // What a layout tool finds in the file: the pages and, per page, its words.
 struct ParsedLayout {
@@ -144,6 +147,46 @@ TEST_P(LayoutDocumentTest, RefusesAnUnreadPageAndKeepsTheOldFileOnAFailedWrite)
     EXPECT_TRUE(
         test::runWithFileSizeLimit(512, [&] { EXPECT_THROW(document.save(path), ScrivoError); }));
     EXPECT_EQ(test::readFileBytes(path), QByteArray("earlier content"));
+}
+
+// The engine's renderer writing the pages one after the other, as one
+// document: what the document must hold, byte for byte.
+QByteArray rendererDocument(LayoutFormat format, const QString& folder,
+                            const std::vector<std::pair<TTesseractOCR4*, QImage>>& pages)
+{
+    const QByteArray base = QFile::encodeName(folder + QStringLiteral("/whole"));
+    TessResultRenderer* renderer = format == LayoutFormat::Hocr
+                                       ? TessHOcrRendererCreate(base.constData())
+                                       : TessAltoRendererCreate(base.constData());
+    EXPECT_TRUE(TessResultRendererBeginDocument(renderer, "scan.pdf"));
+    for (const auto& [engine, picture] : pages) {
+        Pix* blank = pixCreate(picture.width(), picture.height(), 1);
+        pixSetResolution(blank, 300, 300);
+        EXPECT_TRUE(engine->AddRecognisedPage(renderer, blank, 300));
+    }
+    EXPECT_TRUE(TessResultRendererEndDocument(renderer));
+    TessDeleteResultRenderer(renderer);
+    return test::readFileBytes(QString::fromUtf8(base) +
+                               (format == LayoutFormat::Hocr ? u".hocr"_s : u".xml"_s));
+}
+
+// Engines finish their pages in any order: each page goes to its place, and
+// the document is the one the renderer writes for the pages in order.
+TEST_P(LayoutDocumentTest, PagesAddedOutOfOrderMakeTheRenderersDocument)
+{
+    const QImage first = picture(kPage1);
+    const QImage second = picture(kPage2);
+    auto firstEngine = recognise(first);
+    auto secondEngine = recognise(second);
+    LayoutDocument document(GetParam(), QStringLiteral("scan.pdf"));
+    document.addPage(*secondEngine, second, 300, 1);
+    document.addPage(*firstEngine, first, 300, 0);
+    EXPECT_EQ(document.pageCount(), 2);
+    const QString path = m_dir.filePath(QStringLiteral("out"));
+    document.save(path);
+    EXPECT_EQ(test::readFileBytes(path),
+              rendererDocument(GetParam(), m_dir.path(),
+                               {{firstEngine.get(), first}, {secondEngine.get(), second}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LayoutDocumentTest,

@@ -119,13 +119,15 @@ TEST_F(SearchablePdfTest, PageHoldsThePictureWithTheWordsAsInvisibleText)
 
 // Pages follow in the order they were added, each with its own text, and the
 // document can be saved to a second file once complete.
-TEST_F(SearchablePdfTest, PagesFollowInTheOrderAdded)
+// Pages go to their places whatever order they come in (engines finish in
+// any order), and a saved document can still grow.
+TEST_F(SearchablePdfTest, PagesFollowTheirPlaces)
 {
     SearchablePdf pdf(test::shippedTessdata(), QStringLiteral("Scrivo"));
-    for (const QStringList& lines : {kPage1, kPage2}) {
-        const QImage page = picture(lines);
-        pdf.addPage(*recognise(page), page);
-    }
+    const QImage second = picture(kPage2);
+    pdf.addPage(*recognise(second), second, 1);
+    const QImage first = picture(kPage1);
+    pdf.addPage(*recognise(first), first, 0);
     EXPECT_EQ(pdf.pageCount(), 2);
     for (const QString& name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
         const QString path = m_dir.filePath(name);
@@ -136,8 +138,12 @@ TEST_F(SearchablePdfTest, PagesFollowInTheOrderAdded)
         EXPECT_EQ(pageText(pages.at(1)), kPage2.join(u'\n'));
         EXPECT_EQ(pdfImages(path).size(), 2);
     }
-    const QImage late = picture(kPage2);
-    EXPECT_THROW(pdf.addPage(*recognise(late), late), ScrivoError);
+    pdf.addPage(*recognise(first), first);
+    const QString grown = m_dir.filePath(QStringLiteral("c.pdf"));
+    pdf.save(grown);
+    const auto pages = test::pdfTextLines(grown);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pageText(pages.at(2)), kPage1.join(u'\n'));
 }
 
 TEST(SearchablePageDpi, RecordedResolutionOrThreeHundred)
@@ -201,7 +207,8 @@ TEST_F(SearchablePdfTest, FailedWriteKeepsTheOldFile)
     pdf.addPage(*engine, page);
     const QString path = m_dir.filePath(QStringLiteral("keep.pdf"));
     ASSERT_TRUE(test::writeFileBytes(path, "earlier content"));
-    EXPECT_TRUE(test::runWithFileSizeLimit(4096, [&] { EXPECT_THROW(pdf.save(path), ScrivoError); }));
+    EXPECT_TRUE(
+        test::runWithFileSizeLimit(4096, [&] { EXPECT_THROW(pdf.save(path), ScrivoError); }));
     EXPECT_EQ(test::readFileBytes(path), QByteArray("earlier content"));
 }
 

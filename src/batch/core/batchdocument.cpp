@@ -19,24 +19,36 @@ BatchDocument::BatchDocument(const QString& trainedDataFolder, const QString& ti
 
 void BatchDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int index)
 {
-    // Cut before taking the lock: the other engines go on meanwhile.
+    // Each page goes to its place: the other engines go on meanwhile.
     std::vector<DoubtfulWordCrop> doubtful = doubtfulWordCrops(engine.RecognisedWords(), picture);
-    std::lock_guard lock(mutex);
-    doubtfulWords[index] = std::move(doubtful);
-    outOfOrder = outOfOrder || index < m_lastIndex;
-    m_lastIndex = index;
+    {
+        std::lock_guard lock(mutex);
+        doubtfulWords[index] = std::move(doubtful);
+    }
     // The layouts first: the PDF page replaces the engine's picture.
-    layouts.addPage(engine, picture, ppi);
-    if (!pdf)
-        return;
+    layouts.addPage(engine, picture, ppi, index);
+    {
+        std::lock_guard lock(mutex);
+        if (!pdf || pdfFailed)
+            return;
+    }
     try {
-        pdf->addPage(engine, picture);
+        pdf->addPage(engine, picture, index);
     } catch (const ScrivoError& failure) {
         // The text is the batch's result; the document is told about when
         // the user asks for it.
-        pdf.reset();
+        std::lock_guard lock(mutex);
+        pdfFailed = true;
         error = failure.message();
     }
+}
+
+std::unique_ptr<SearchablePdf> BatchDocument::takePdf()
+{
+    std::lock_guard lock(mutex);
+    if (pdfFailed || !pdf || pdf->pageCount() == 0)
+        return nullptr;
+    return std::move(pdf);
 }
 
 } // namespace scrivo

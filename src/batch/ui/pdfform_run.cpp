@@ -429,7 +429,8 @@ PipelineSettings TFormPDF::pipelineSettings(int pages)
             return pages->cleanUp(picture, ppi, runIndex.at(size_t(index)));
         };
     // The stand-in document (and the layouts) first: the text layer leaves the engine a blank
-    // picture.
+    // picture. Every page goes to its own place, so an engine never waits for another's page.
+    settings.afterRecognitionInQueueOrder = false;
     settings.afterRecognition = [document = m_document, pages = m_pages,
                                  runIndex = m_runIndex](TTesseractOCR4& engine,
                                                         const QImage& picture, int ppi, int index) {
@@ -512,14 +513,10 @@ void TFormPDF::finishRun(bool stopped)
 
 void TFormPDF::handOverDocuments(BatchOutcome& outcome)
 {
+    outcome.searchablePdf = m_document->takePdf();
     std::lock_guard lock(m_document->mutex);
-    if (m_document->pdf && m_document->pdf->pageCount() > 0)
-        outcome.searchablePdf = std::move(m_document->pdf);
     outcome.searchablePdfError = m_document->error;
     outcome.layouts = std::move(m_document->layouts);
-    if (m_document->outOfOrder)
-        outcome.remarks << TranslateText(QStringLiteral(
-            "The hOCR and ALTO XML documents hold the pages in the order they were read."));
 }
 
 // A run that read nothing: every control is ready for the next one.

@@ -276,15 +276,23 @@ QString TTesseractOCR4::recognizeText(bool& failed)
 bool TTesseractOCR4::AddRecognisedPage(tesseract::TessResultRenderer* renderer, Pix* picture,
                                        int ppi)
 {
+    return ReadRecognisedPage(picture, ppi, [renderer](tesseract::TessBaseAPI* handle) {
+        return TessResultRendererAddImage(renderer, handle) != 0;
+    });
+}
+
+bool TTesseractOCR4::ReadRecognisedPage(Pix* picture, int ppi,
+                                        const std::function<bool(tesseract::TessBaseAPI*)>& read)
+{
     if (!HasRecognisedPage() || !picture) {
         pixDestroy(&picture);
         return false;
     }
-    // The renderer reads the page's picture and resolution from the engine.
+    // The renderers read the page's picture and resolution from the engine.
     TessBaseAPISetInputImage(m_handle, picture);
     TessBaseAPISetSourceResolution(m_handle, ppi);
     FloatingPointExceptionsMasked masked;
-    return TessResultRendererAddImage(renderer, m_handle);
+    return read(m_handle);
 }
 
 namespace

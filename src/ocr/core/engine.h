@@ -128,6 +128,11 @@ public:
     // recognised words at their places. False while busy, without a
     // completed recognition, or when the renderer fails.
     bool AddRecognisedPage(tesseract::TessResultRenderer* renderer, Pix* picture, int ppi);
+    // The last recognised page, placed as AddRecognisedPage places it, handed
+    // to read (which returns whether it succeeded): for the renderers' page
+    // texts taken without a renderer. False as AddRecognisedPage.
+    bool ReadRecognisedPage(Pix* picture, int ppi,
+                            const std::function<bool(tesseract::TessBaseAPI*)>& read);
 
     // The words of the last completed recognition: boxes in pixels of the
     // picture the engine read, the engine's confidences, and where each word

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ocr/core/rendereroutput.h"
-
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -15,45 +13,59 @@ class TTesseractOCR4;
 // The layout formats of digitisation tools: words with their places.
 enum class LayoutFormat { Hocr, Alto };
 
-// An hOCR or ALTO XML document in the making, written by the engine's own
-// renderers: one page per recognised page, in the order they are added. Like
-// a searchable PDF it holds the text as recognised.
+// An hOCR or ALTO XML document in the making, in the engine's own
+// renderers' words. Pages may come in any order and from several engines at
+// once, each at its place in the document; every page's text goes to a
+// private temporary folder, so memory does not grow with the pages. Like a
+// searchable PDF it holds the text as recognised.
 class LayoutDocument
 {
 public:
-    // Throws ScrivoError when no temporary file can be made.
+    // Throws ScrivoError when no temporary folder can be made.
     LayoutDocument(LayoutFormat format, const QString& title);
+    ~LayoutDocument();
 
-    // Adds engine's last recognised page; picture is what it read, at ppi
-    // (0: unknown). Throws ScrivoError as RendererOutput::addPage does.
+    // Adds engine's last recognised page at place (0-based; a place added
+    // again is replaced), or after the last place added. picture is what it
+    // read, at ppi (0: unknown). Any thread, for the engine's own thread.
+    // Throws ScrivoError when the engine holds no recognised page or the
+    // page cannot be kept.
+    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place);
     void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi);
-    int pageCount() const { return m_output.pageCount(); }
-    // Atomic, as RendererOutput::save.
-    void save(const QString& path) { m_output.save(path); }
+    int pageCount() const;
+    // The pages in the order of their places, as one document; replaces the
+    // file at path atomically. Throws ScrivoError when there are no pages or
+    // the file cannot be written (an earlier file then stays).
+    void save(const QString& path) const;
 
 private:
-    RendererOutput m_output;
+    struct Pages;
+    std::unique_ptr<Pages> m_pages;
 };
 
-// Both layout documents of one run, made page by page together. A document
-// that cannot be made or fails is dropped with the reason; the other goes on.
+// Both layout documents of one run, made page by page together; pages may
+// come from several engines at once. A document that cannot be made or
+// fails is dropped with the reason; the other goes on.
 class LayoutDocuments
 {
 public:
-    LayoutDocuments() = default;
+    LayoutDocuments();
     explicit LayoutDocuments(const QString& title);
+    ~LayoutDocuments();
+    LayoutDocuments(LayoutDocuments&&) noexcept;
+    LayoutDocuments& operator=(LayoutDocuments&&) noexcept;
 
+    // As LayoutDocument::addPage; any thread.
+    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place);
     void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi);
-    // Null when the document failed (see error) or none was made.
+    // Null when the document failed (see error) or none was made. Once the
+    // pages are in.
     LayoutDocument* document(LayoutFormat format) const;
-    const QString& error() const { return m_error; }
+    QString error() const;
 
 private:
-    std::unique_ptr<LayoutDocument>& slot(LayoutFormat format);
-
-    std::unique_ptr<LayoutDocument> m_hocr;
-    std::unique_ptr<LayoutDocument> m_alto;
-    QString m_error;
+    struct Documents;
+    std::unique_ptr<Documents> m_documents;
 };
 
 } // namespace scrivo

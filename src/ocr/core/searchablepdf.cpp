@@ -4,12 +4,17 @@
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "ocr/core/engine.h"
+#include "ocr/core/searchabledocument.h"
 #include "ocr/core/searchablepicture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <tesseract/capi.h>
 
 namespace scrivo
@@ -42,7 +47,7 @@ int searchablePageDpi(const QImage& picture)
 namespace
 {
 
-RendererOutput::RendererFactory pdfRenderer(const QString& trainedDataFolder)
+QByteArray fontFolderOf(const QString& trainedDataFolder)
 {
     const QString font = QDir(trainedDataFolder).filePath(QStringLiteral("pdf.ttf"));
     if (!QFileInfo(font).isReadable())
@@ -50,23 +55,95 @@ RendererOutput::RendererFactory pdfRenderer(const QString& trainedDataFolder)
             TranslateText(QStringLiteral("The font of the invisible text is missing: %s")),
             {QDir::toNativeSeparators(font)}));
     // The renderer looks for its font right inside the folder it is given.
-    const QByteArray folder = QFile::encodeName(QFileInfo(font).absolutePath());
-    return [folder](const QByteArray& base) {
-        return TessPDFRendererCreate(base.constData(), folder.constData(), false);
-    };
+    return QFile::encodeName(QFileInfo(font).absolutePath());
 }
+
+ScrivoError pageNotWritten()
+{
+    return ScrivoError(
+        TranslateText(QStringLiteral("The recognised page could not be added to the document.")));
+}
+
+struct RendererDeleter {
+    void operator()(TessResultRenderer* renderer) const { TessDeleteResultRenderer(renderer); }
+};
 
 } // namespace
 
-SearchablePdf::SearchablePdf(const QString& trainedDataFolder, const QString& title)
-    : m_output(pdfRenderer(trainedDataFolder), QStringLiteral(".pdf"), title)
+struct SearchablePdf::Pages {
+    QByteArray fontFolder;
+    QString title;
+    QTemporaryDir dir;
+    mutable std::mutex mutex;
+    std::map<int, QString> files;
+
+    // The page as a one-page document of the renderer's; its file.
+    QString write(TTesseractOCR4& engine, const QImage& picture, int place) const;
+};
+
+QString SearchablePdf::Pages::write(TTesseractOCR4& engine, const QImage& picture, int place) const
 {
+    // The renderer appends ".pdf" to the base name.
+    const QString base = dir.filePath(QStringLiteral("page-%1").arg(place));
+    std::unique_ptr<TessResultRenderer, RendererDeleter> renderer(
+        TessPDFRendererCreate(QFile::encodeName(base).constData(), fontFolder.constData(), false));
+    const int dpi = searchablePageDpi(picture);
+    const bool written =
+        renderer && TessResultRendererBeginDocument(renderer.get(), title.toUtf8().constData()) &&
+        engine.AddRecognisedPage(renderer.get(), pixForSearchablePage(picture, dpi), dpi) &&
+        TessResultRendererEndDocument(renderer.get());
+    // Deleting the renderer closes its file; only then is every byte there.
+    renderer.reset();
+    if (!written)
+        throw pageNotWritten();
+    return base + QStringLiteral(".pdf");
 }
+
+SearchablePdf::SearchablePdf(const QString& trainedDataFolder, const QString& title)
+    : m_pages(std::make_unique<Pages>())
+{
+    m_pages->fontFolder = fontFolderOf(trainedDataFolder);
+    m_pages->title = title;
+    if (!m_pages->dir.isValid())
+        throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot write the file %s")),
+                                     {QDir::toNativeSeparators(m_pages->dir.path())}));
+}
+
+SearchablePdf::~SearchablePdf() = default;
 
 void SearchablePdf::addPage(TTesseractOCR4& engine, const QImage& picture)
 {
-    const int dpi = searchablePageDpi(picture);
-    m_output.addPage(engine, pixForSearchablePage(picture, dpi), dpi);
+    int place = 0;
+    {
+        std::lock_guard lock(m_pages->mutex);
+        place = m_pages->files.empty() ? 0 : m_pages->files.rbegin()->first + 1;
+    }
+    addPage(engine, picture, place);
+}
+
+void SearchablePdf::addPage(TTesseractOCR4& engine, const QImage& picture, int place)
+{
+    const QString file = m_pages->write(engine, picture, place);
+    std::lock_guard lock(m_pages->mutex);
+    m_pages->files[place] = file;
+}
+
+int SearchablePdf::pageCount() const
+{
+    std::lock_guard lock(m_pages->mutex);
+    return int(m_pages->files.size());
+}
+
+void SearchablePdf::save(const QString& path) const
+{
+    QList<SearchablePdfPage> pages;
+    {
+        std::lock_guard lock(m_pages->mutex);
+        for (const auto& [place, file] : m_pages->files)
+            pages << SearchablePdfPage::ofPdf(file, 0);
+    }
+    if (pages.isEmpty() || !writeSearchablePdf(path, pages, m_pages->title).saved)
+        throw pageNotWritten();
 }
 
 } // namespace scrivo
