@@ -7,9 +7,12 @@
 namespace scrivo
 {
 
-BatchDocument::BatchDocument(const QString& trainedDataFolder, const QString& title)
+BatchDocument::BatchDocument(const QString& trainedDataFolder, const QString& title,
+                             bool withStandIn)
     : layouts(title)
 {
+    if (!withStandIn)
+        return;
     try {
         pdf = std::make_unique<SearchablePdf>(trainedDataFolder, title);
     } catch (const ScrivoError& failure) {

@@ -33,7 +33,9 @@ struct BatchDocument {
     // By the page's place in the batch's queue.
     std::map<int, std::vector<DoubtfulWordCrop>> doubtfulWords;
 
-    BatchDocument(const QString& trainedDataFolder, const QString& title);
+    // withStandIn: whether the stand-in PDF is made (it only replaces the
+    // pages kept from a PDF whose file cannot be kept when saving).
+    BatchDocument(const QString& trainedDataFolder, const QString& title, bool withStandIn);
     // The engine's last recognised page, read from picture at ppi, at
     // queue place index.
     void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int index);

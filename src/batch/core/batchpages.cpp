@@ -5,6 +5,7 @@
 #include "ocr/core/pdftextlayer.h"
 
 #include <QImageReader>
+#include <algorithm>
 #include <cmath>
 
 namespace scrivo
@@ -87,6 +88,13 @@ bool BatchPages::hasText() const
         if (!m_pages.at(i).textLayer.isEmpty() || m_kept.at(size_t(i)))
             return true;
     return false;
+}
+
+bool BatchPages::keepsPdfPages() const
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_pages.cbegin(), m_pages.cend(),
+                       [](const SearchablePdfPage& page) { return page.fromPdf(); });
 }
 
 QList<SearchablePdfPage> BatchPages::pages() const
