@@ -234,12 +234,12 @@ TEST_F(WindowTest, HandOffFailureLeavesTheWindowIdle)
     // A folder where the hand-off bitmap should go cannot be replaced.
     QFile::remove(dataFolder() + QStringLiteral("temp.bmp"));
     ASSERT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("temp.bmp/blocked")));
-    EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
+    EXPECT_THROW(window->runController().startOrStop(), ScrivoError);
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
     EXPECT_FALSE(window->runState().running());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The next click starts (and fails) again rather than stopping anything.
-    EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
+    EXPECT_THROW(window->runController().startOrStop(), ScrivoError);
     EXPECT_TRUE(editorText().contains(QStringLiteral("First run")));
 }
 
@@ -250,7 +250,7 @@ TEST_F(WindowTest, SelectionOutsideThePictureIsRefused)
     QTest::mouseMove(view(), QPoint(view()->width() - 10, 60));
     QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(view()->width() - 10, 60));
     ASSERT_FALSE(shape()->isHidden());
-    EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
+    EXPECT_THROW(window->runController().startOrStop(), ScrivoError);
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
     EXPECT_FALSE(window->runState().running());
 }

@@ -94,7 +94,7 @@ void TAppForm::createFileMenu()
                          QStringLiteral("word48"));
     for (QAction* item : {SaveasText2, SaveasPDF2, SaveasDOC2})
         item->setEnabled(false);
-    addSearchablePdfItem(menu, QStringLiteral("SaveasSearchablePDF2"), SaveasDOC2);
+    m_run->documents().addItems(menu, QStringLiteral("SaveasSearchablePDF2"), SaveasDOC2);
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("Exit1"), TranslateText(QStringLiteral("Exit")),
                     QStringLiteral("exit")),
@@ -172,7 +172,7 @@ void TAppForm::createSettingsMenu()
     radioGroup(ocrEngine, {Auto1, esseract1, LSTM1, Combined1});
     Auto1->setChecked(true);
     for (QAction* item : {Auto1, esseract1, LSTM1, Combined1})
-        connect(item, &QAction::triggered, this, &TAppForm::prepareSpareEngine);
+        connect(item, &QAction::triggered, m_run.get(), &RunController::prepareSpareEngine);
 
     QMenu* ocrMode =
         namedMenu(menu, QStringLiteral("OCRMode1"), TranslateText(QStringLiteral("OCR Mode")));
@@ -245,7 +245,8 @@ void TAppForm::createPopupMenus()
                 TranslateText(QStringLiteral("Save as Word Document...")),
                 QStringLiteral("word48"))};
     connectSaveCommands(saveItems, {SaveasText2, SaveasPDF2, SaveasDOC2});
-    addSearchablePdfItem(PopupMenuSave, QStringLiteral("SaveasSearchablePDF1"), saveItems[2]);
+    m_run->documents().addItems(PopupMenuSave, QStringLiteral("SaveasSearchablePDF1"),
+                                saveItems[2]);
 
     PopupMenuScanners = namedMenu(this, QStringLiteral("PopupMenuScanners"), QString());
 
@@ -268,7 +269,7 @@ void TAppForm::createPopupMenus()
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(NextDoubtfulWord1);
     PopupMenu1->addSeparator();
-    addSearchablePdfItem(PopupMenu1, QStringLiteral("SaveasSearchablePDF3"), nullptr);
+    m_run->documents().addItems(PopupMenu1, QStringLiteral("SaveasSearchablePDF3"), nullptr);
     connectSearchCommand(search);
     addUndoItems(PopupMenu1);
     Memo1->setContextMenu(PopupMenu1);

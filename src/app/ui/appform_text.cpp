@@ -96,15 +96,6 @@ void TAppForm::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-// Everything a batch did to the editor, from its start to its end, becomes
-// one step that Ctrl+Z takes back.
-void TAppForm::foldBatchEdits()
-{
-    if (m_textBeforeBatch)
-        foldEditsSince(Memo1, *m_textBeforeBatch);
-    m_textBeforeBatch.reset();
-}
-
 void TAppForm::connectSearchCommand(QAction* search)
 {
     connect(search, &QAction::triggered, this, [this] { Search1Click(Memo1); });
