@@ -65,7 +65,6 @@ public:
     // The recognition choices of the menus, the drop-down and Multilingual
     // at this moment: what a run started now would take.
     OcrOptions currentOcrOptions() const;
-    const QString& ElapsedText() const { return m_run->elapsedText(); }
     QString statusText() const;
     const QImage& EngineInputImage() const { return m_run->engineInputImage(); }
     QString handOffPath() const { return m_run->handOffPath(); }
@@ -113,8 +112,6 @@ public:
     // The batch window and what it asks of this window.
     TFormPDF* openBatchWindow();
     QString lastRunText() const { return m_run->lastRunText(); }
-    PdfEngineSettings pdfEngineSettings() const { return m_run->pdfEngineSettings(); }
-    BatchSettings batchSettings() const { return m_run->batchSettings(); }
 
     // The save dialogs' folder, kept in the settings (appform_memory.cpp).
     QString lastSaveFolder() const override;

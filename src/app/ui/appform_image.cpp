@@ -69,7 +69,7 @@ void TAppForm::openPicture(const QString& path)
         TFormPDF* batch = openBatchWindow();
         batch->addFile(path);
         setSourceFile(path);
-        m_pdfPages->open(path, batch->pdfPassword(path), pdfEngineSettings().dpi);
+        m_pdfPages->open(path, batch->pdfPassword(path), m_run->pdfEngineSettings().dpi);
         return;
     }
     if (AutomaticallyDownscaleLargeImages1->isChecked()) {

@@ -49,11 +49,7 @@ QMenu* namedMenu(QWidget* parent, const QString& name, const QString& title)
 QAction* TAppForm::addItem(QMenu* menu, const QString& name, const QString& caption,
                            const QString& imageName)
 {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
-    if (!imageName.isEmpty())
-        item->setIcon(themeIcon(imageName));
-    return item;
+    return addNamedItem(menu, name, caption, imageName);
 }
 
 void TAppForm::createMenus()

@@ -70,11 +70,7 @@ HelpPart::~HelpPart() = default;
 
 QAction* HelpPart::addItem(const QString& name, const QString& caption, const QString& imageName)
 {
-    QAction* item = m_menu->addAction(caption);
-    item->setObjectName(name);
-    if (!imageName.isEmpty())
-        item->setIcon(themeIcon(imageName));
-    return item;
+    return addNamedItem(m_menu, name, caption, imageName);
 }
 
 void HelpPart::createMenu()

@@ -53,10 +53,7 @@ void ImageWorkspace::createView(QWidget* page)
 void ImageWorkspace::addCommand(const QString& name, const QString& caption, ImageCommand command,
                                 const QString& imageName)
 {
-    QAction* item = m_menu->addAction(caption);
-    item->setObjectName(name);
-    if (!imageName.isEmpty())
-        item->setIcon(themeIcon(imageName));
+    QAction* item = addNamedItem(m_menu, name, caption, imageName);
     connect(item, &QAction::triggered, this, [this, command] { runCommand(command); });
 }
 

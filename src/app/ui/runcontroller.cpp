@@ -51,6 +51,9 @@ RunController::~RunController()
     // a window that is going away.
     m_singleRun.reset();
     m_engineInputImage = QImage();
+    // The busy cursor of a run or batch under way goes with the window.
+    if (m_state.running())
+        setScreenCursor(Qt::ArrowCursor);
 }
 
 void RunController::createControls(QWidget* controls)

@@ -79,7 +79,6 @@ public:
     // The picture the last run handed to the engine (as the hand-off file
     // holds it).
     const QImage& engineInputImage() const { return m_engineInputImage; }
-    const QString& elapsedText() const { return m_elapsedText; }
     // The hand-off file of every run: data folder + "temp.bmp".
     QString handOffPath() const;
     // The PDF engine the menus select, at this moment.
