@@ -283,9 +283,6 @@ void TAppForm::applyStoredSettings()
         settings::isOn(m_context->settingsValue(settings::kShowErrorDetails)));
     UseAllProcessorCores1->setChecked(
         settings::parallelBatchFrom(m_context->settingsValue(settings::kParallelBatch)));
-    const bool xpdf =
-        settings::pdfEngineFrom(m_context->settingsValue(settings::kPdfEngine)) == settings::kXpdf;
-    (xpdf ? Xpdf1 : PDFium1)->setChecked(true);
 }
 
 QString TAppForm::statusText() const
@@ -303,11 +300,6 @@ void TAppForm::ShowErrorDetails1Click()
     // The action has already flipped its check mark; store the new state.
     m_context->setSettingsValue(settings::kShowErrorDetails,
                                 settings::onOff(ShowErrorDetails1->isChecked()));
-}
-
-void TAppForm::PDFium1Click()
-{
-    m_context->setSettingsValue(settings::kPdfEngine, settings::kPdfium);
 }
 
 void TAppForm::ResettoDefaults1Click()

@@ -43,6 +43,7 @@ class ImageView;
 class MemoEditor;
 class PageControl;
 class PdfPageBrowser;
+class RecognitionMenus;
 class ScanDialog;
 class Scanner;
 class SelectionFrame;
@@ -134,9 +135,6 @@ public slots:
     void ShowErrorDetails1Click();
     void UseAllProcessorCores1Click();
     void ResettoDefaults1Click();
-    void PDFium1Click();
-    void Xpdf1Click();
-    void PdfDpiClick(int dpi);
     void ExtractPDFFiles1Click();
 
 protected:
@@ -166,7 +164,6 @@ private:
     // Proofreading: the dictionaries follow the recognition language.
     void setUpSpelling();
     void tellMissingDictionaries(const QStringList& packages);
-    void createPdfMenu(QMenu* settingsMenu);
     // Edit menu, find bar and shortcuts (appform_edit.cpp)
     void createFindBar();
     void addUndoItems(QMenu* popup);
@@ -294,16 +291,8 @@ private:
     QAction* NextDoubtfulWord1 = nullptr;
     // Dictionary packages the status bar has already recommended.
     QStringList m_toldDictionaryPackages;
-    QAction* PDFium1 = nullptr;
-    QAction* Xpdf1 = nullptr;
-    QList<QAction*> m_pdfDpiItems;
-    QAction* Auto1 = nullptr;
-    QAction* esseract1 = nullptr;
-    QAction* LSTM1 = nullptr;
-    QAction* Combined1 = nullptr;
-    QAction* ReadSingleBlock1 = nullptr;
-    QAction* FindSparseText1 = nullptr;
-    QAction* DetectLayout1 = nullptr;
+    // PDF Engine, OCR Engine and OCR Mode (recognitionmenus.h); a child.
+    RecognitionMenus* m_recognition = nullptr;
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
     QAction* Find1 = nullptr;

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window gives its run controller: the recognition choices of
 // its menus, the status bar, the editor and the tabs.
-#include "app/core/settingkeys.h"
 #include "app/ui/appform.h"
 #include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
-#include "ocr/core/enginesetup.h"
+#include "app/ui/recognitionmenus.h"
 
 #include <QAction>
 #include <QLabel>
@@ -55,16 +54,11 @@ void TAppForm::createRunController()
 OcrOptions TAppForm::currentOcrOptions() const
 {
     OcrOptions options;
-    options.engineMode = FirstCheckedEngineMode(
-        {Auto1->isChecked(), esseract1->isChecked(), LSTM1->isChecked(), Combined1->isChecked()});
-    options.pageMode = FirstCheckedPageSegMode(
-        {ReadSingleBlock1->isChecked(), DetectLayout1->isChecked(), FindSparseText1->isChecked()});
+    m_recognition->readInto(options);
     options.language = m_languages->choice();
     options.cleanUp = CleanUpPagesAutomatically1->isChecked();
     options.downscale = AutomaticallyDownscaleLargeImages1->isChecked();
     options.parallel = UseAllProcessorCores1->isChecked();
-    options.builtInPdf = PDFium1->isChecked();
-    options.pdfDpi = settings::pdfDpiFrom(m_context->settingsValue(settings::kPdfDpi));
     return options;
 }
 

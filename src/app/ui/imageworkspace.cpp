@@ -3,6 +3,7 @@
 // menu's commands.
 #include "app/ui/imageworkspace.h"
 
+#include "app/ui/menuitems.h"
 #include "app/ui/screencursor.h"
 #include "app/ui/themeicons.h"
 #include "common/core/translation.h"

@@ -8,7 +8,7 @@
 
 #include "app/core/settingkeys.h"
 #include "app/core/startup.h"
-#include "app/ui/themeicons.h"
+#include "app/ui/menuitems.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "ocr/core/searchablepdf.h"

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/themeicons.h"
 
-#include <QAction>
 #include <QHash>
-#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
@@ -95,16 +93,6 @@ QIcon themeIcon(const QString& imageName)
     if (icon.isNull())
         icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
     return icon;
-}
-
-QAction* addNamedItem(QMenu* menu, const QString& name, const QString& caption,
-                      const QString& imageName)
-{
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
-    if (!imageName.isEmpty())
-        item->setIcon(themeIcon(imageName));
-    return item;
 }
 
 } // namespace scrivo

@@ -4,9 +4,6 @@
 #include <QIcon>
 #include <QString>
 
-class QAction;
-class QMenu;
-
 namespace scrivo
 {
 
@@ -15,10 +12,5 @@ namespace scrivo
 // greyed form of disabled buttons itself, so the "...black" variants need no
 // pictures of their own. An unknown name gives a null icon.
 QIcon themeIcon(const QString& imageName);
-
-// A menu item that tests and stored layouts find by name, with the named
-// image as its icon (none when imageName is empty).
-QAction* addNamedItem(QMenu* menu, const QString& name, const QString& caption,
-                      const QString& imageName = QString());
 
 } // namespace scrivo
