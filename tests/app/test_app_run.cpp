@@ -34,6 +34,18 @@ const QRegularExpression
 const QRegularExpression
     kInterrupted(QStringLiteral("^Interrupted by user \\(Elapsed Time: \\d+\\.\\d{3} sec\\)$"));
 
+// A page the engine needs a while for, so that a run can be caught while
+// it reads.
+QList<TextLine> longPage()
+{
+    QList<TextLine> page;
+    for (int row = 0; row < 45; ++row)
+        page.append({QStringLiteral("Line %1 of a long page that keeps the engine busy").arg(row),
+                     {40, 20 + row * 44},
+                     30});
+    return page;
+}
+
 } // namespace
 
 TEST_F(WindowTest, WholeRoadFromPictureToText)
@@ -137,12 +149,7 @@ TEST_F(WindowTest, StopKeepsTheEditorsTextAndARunsReplacementCanBeUndone)
     QTest::keyClicks(editor, QStringLiteral(", corrected"));
     ASSERT_EQ(editorText(), QStringLiteral("earlier page, corrected"));
 
-    QList<TextLine> page;
-    for (int row = 0; row < 45; ++row)
-        page.append({QStringLiteral("Line %1 of a long page that keeps the engine busy").arg(row),
-                     {40, 20 + row * 44},
-                     30});
-    window->openPicture(renderPicture(file(QStringLiteral("long.png")), {2000, 2000}, page));
+    window->openPicture(renderPicture(file(QStringLiteral("long.png")), {2000, 2000}, longPage()));
 
     EXPECT_EQ(window->runState().phase, RunPhase::Idle);
     startButton()->click();
@@ -181,6 +188,23 @@ TEST_F(WindowTest, StopKeepsTheEditorsTextAndARunsReplacementCanBeUndone)
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(editorText(), QStringLiteral("earlier page, corrected"));
+}
+
+// The run goes before the rest of the window: it is stopped and awaited
+// while the editor and the status bar are still there, and no end report
+// arrives afterwards (the sanitizers would see one touch the gone window).
+TEST_F(WindowTest, ClosingTheWindowDuringARunStopsTheRunFirst)
+{
+    window->openPicture(renderPicture(file(QStringLiteral("long.png")), {2000, 2000}, longPage()));
+    startButton()->click();
+    auto* progress = child<QProgressBar>(QStringLiteral("ProgressBar1"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return progress->value() > 0 || !window->runState().running(); }, 60000));
+    ASSERT_TRUE(window->runState().running()) << "the page was read before the window closed";
+    window.reset();
+    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(WindowTest, EngineThatDoesNotStartEndsTheRunAsFailed)
@@ -234,12 +258,12 @@ TEST_F(WindowTest, HandOffFailureLeavesTheWindowIdle)
     // A folder where the hand-off bitmap should go cannot be replaced.
     QFile::remove(dataFolder() + QStringLiteral("temp.bmp"));
     ASSERT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("temp.bmp/blocked")));
-    EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
+    EXPECT_THROW(window->runController().startOrStop(), ScrivoError);
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
     EXPECT_FALSE(window->runState().running());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The next click starts (and fails) again rather than stopping anything.
-    EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
+    EXPECT_THROW(window->runController().startOrStop(), ScrivoError);
     EXPECT_TRUE(editorText().contains(QStringLiteral("First run")));
 }
 
@@ -250,7 +274,7 @@ TEST_F(WindowTest, SelectionOutsideThePictureIsRefused)
     QTest::mouseMove(view(), QPoint(view()->width() - 10, 60));
     QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(view()->width() - 10, 60));
     ASSERT_FALSE(shape()->isHidden());
-    EXPECT_THROW(window->ButtonStartClick(), ScrivoError);
+    EXPECT_THROW(window->runController().startOrStop(), ScrivoError);
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
     EXPECT_FALSE(window->runState().running());
 }

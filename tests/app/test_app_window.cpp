@@ -270,7 +270,7 @@ TEST_F(WindowTest, MenuChoicesFormTheOcrOptionsValue)
     EXPECT_FALSE(changed.builtInPdf);
     EXPECT_TRUE(changed.language.multilingual);
 
-    const BatchSettings batch = window->batchSettings();
+    const BatchSettings batch = window->runController().batchSettings();
     EXPECT_EQ(batch.downscale, changed.downscale);
     EXPECT_EQ(batch.cleanUp, changed.cleanUp);
     EXPECT_EQ(batch.parallel, changed.parallel);

@@ -398,17 +398,17 @@ TEST_F(BatchWindowTest, ResolutionMenuStoresPdfDpi)
 {
     EXPECT_EQ(action(QStringLiteral("PDFium1"))->text(), QStringLiteral("Poppler"));
     EXPECT_TRUE(action(QStringLiteral("PdfDpi300"))->isChecked());
-    EXPECT_EQ(window->pdfEngineSettings().dpi, 300);
+    EXPECT_EQ(window->runController().pdfEngineSettings().dpi, 300);
     action(QStringLiteral("PdfDpi72"))->trigger();
     EXPECT_EQ(setting(settings::kPdfDpi), QStringLiteral("72"));
     EXPECT_FALSE(action(QStringLiteral("PdfDpi300"))->isChecked());
-    EXPECT_EQ(window->pdfEngineSettings().dpi, 72);
+    EXPECT_EQ(window->runController().pdfEngineSettings().dpi, 72);
     for (const char* stored : {"150", "96", "abc"}) {
         window->context().setSettingsValue(settings::kPdfDpi, QLatin1String(stored));
         createWindow();
         const int dpi = QLatin1String(stored) == QLatin1String("150") ? 150 : 300;
         EXPECT_TRUE(action(QStringLiteral("PdfDpi%1").arg(dpi))->isChecked()) << stored;
-        EXPECT_EQ(window->pdfEngineSettings().dpi, dpi);
+        EXPECT_EQ(window->runController().pdfEngineSettings().dpi, dpi);
     }
 }
 
@@ -914,7 +914,7 @@ TEST_F(BatchWindowTest, PageDownShowsTheNextPageOfAnOpenedPdf)
         [&] { return window->statusText() == QStringLiteral("Page 1 of 5"); }, 20000))
         << window->statusText().toStdString();
     EXPECT_EQ(pages()->currentIndex(), 0);
-    const int dpi = window->pdfEngineSettings().dpi;
+    const int dpi = window->runController().pdfEngineSettings().dpi;
     EXPECT_EQ(view()->picture(), readablePdfPage(pdf, 1, dpi).picture);
 
     QTest::keyClick(view(), Qt::Key_PageDown);

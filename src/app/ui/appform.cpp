@@ -91,20 +91,13 @@ TAppForm::TAppForm(std::unique_ptr<AppContext> context, QWidget* parent)
 TAppForm::~TAppForm()
 {
     qApp->removeEventFilter(this);
-    // A preparation under way is left to end on its own.
-    m_preparer.reset();
-    m_searchablePdf.reset();
-    // A run under way is stopped and awaited; its end report must not reach
-    // a window that is going away.
-    m_singleRun.reset();
-    m_engineInputImage = QImage();
+    m_run.reset();
 }
 
 void TAppForm::FormCreate()
 {
     setWindowTitle(m_context->titleText);
     m_settingsAccess = std::make_unique<ContextSettings>(*m_context);
-    m_preparer = std::make_unique<EnginePreparer>();
 
     createControls();
     createMenus();
@@ -149,13 +142,6 @@ void TAppForm::createControls()
     createPages();
     m_centralLayout->addWidget(createTopRow());
     m_centralLayout->addWidget(PageControl1, 1);
-    // Made before the bottom row: the language bar's downloads show on it.
-    ProgressBar1 = new QProgressBar(m_central);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setFixedHeight(ScaleDimension(this, 17));
     m_centralLayout->addWidget(createBottomRow());
     m_centralLayout->addWidget(ProgressBar1);
 
@@ -258,19 +244,12 @@ QWidget* TAppForm::createBottomRow()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(ScaleDimension(this, 40));
 
-    ButtonStart = new QPushButton(TranslateText(QStringLiteral("Start OCR")), Panel1);
-    ButtonStart->setObjectName(QStringLiteral("ButtonStart"));
-    ButtonStart->setIcon(themeIcon(QStringLiteral("sign-right")));
-    ButtonStart->setFixedSize(ScaleDimension(this, 200), ScaleDimension(this, 34));
-    QFont bold = ButtonStart->font();
-    bold.setBold(true);
-    ButtonStart->setFont(bold);
-    ButtonStart->setEnabled(false);
-    connect(ButtonStart, &QPushButton::clicked, this, &TAppForm::ButtonStartClick);
+    // Made before the language bar: its downloads show on the progress bar.
+    createRunController();
 
     LanguageBar::Hooks hooks;
     hooks.showStatus = [this](const QString& text) { setStatusText(text); };
-    hooks.choiceChanged = [this] { prepareSpareEngine(); };
+    hooks.choiceChanged = [this] { m_run->prepareSpareEngine(); };
     hooks.spellingLanguages = [this](const QStringList& languages) {
         Memo1->spelling().setLanguages(languages);
     };
@@ -302,9 +281,6 @@ void TAppForm::applyStoredSettings()
         settings::isOn(m_context->settingsValue(settings::kShowErrorDetails)));
     UseAllProcessorCores1->setChecked(
         settings::parallelBatchFrom(m_context->settingsValue(settings::kParallelBatch)));
-    const bool xpdf =
-        settings::pdfEngineFrom(m_context->settingsValue(settings::kPdfEngine)) == settings::kXpdf;
-    (xpdf ? Xpdf1 : PDFium1)->setChecked(true);
 }
 
 QString TAppForm::statusText() const
@@ -322,11 +298,6 @@ void TAppForm::ShowErrorDetails1Click()
     // The action has already flipped its check mark; store the new state.
     m_context->setSettingsValue(settings::kShowErrorDetails,
                                 settings::onOff(ShowErrorDetails1->isChecked()));
-}
-
-void TAppForm::PDFium1Click()
-{
-    m_context->setSettingsValue(settings::kPdfEngine, settings::kPdfium);
 }
 
 void TAppForm::ResettoDefaults1Click()
@@ -351,13 +322,7 @@ void TAppForm::Clear1Click()
     Image1->clearPicture();
     setSourceFile(QString());
     m_text->setSaveEnabled(false);
-    dropSearchablePdf();
-    // The last run's pipeline holds its page; an ended one goes with it.
-    if (!m_runState.running()) {
-        m_singleRun.reset();
-        m_engineInputImage = QImage();
-    }
-    refreshLayoutItems();
+    m_run->clear();
     setStatusText(QString());
     m_languages->clearMultilingual();
 }
@@ -450,7 +415,7 @@ void TAppForm::FormShow()
     placeProgressBarAboveStatusBar();
     // The first run's engine is prepared once the window is up, so that the
     // window does not appear later for it.
-    QTimer::singleShot(0, this, &TAppForm::prepareSpareEngine);
+    QTimer::singleShot(0, m_run.get(), &RunController::prepareSpareEngine);
 }
 
 // From the bottom up: status bar, progress bar, recognition row.

@@ -69,7 +69,7 @@ void TAppForm::openPicture(const QString& path)
         TFormPDF* batch = openBatchWindow();
         batch->addFile(path);
         setSourceFile(path);
-        m_pdfPages->open(path, batch->pdfPassword(path), pdfEngineSettings().dpi);
+        m_pdfPages->open(path, batch->pdfPassword(path), m_run->pdfEngineSettings().dpi);
         return;
     }
     if (AutomaticallyDownscaleLargeImages1->isChecked()) {
@@ -83,9 +83,9 @@ void TAppForm::openPicture(const QString& path)
     } else {
         Image1->setPicture(loadImageFullSize(path));
     }
-    m_openedPicture = {path, Image1->picture().cacheKey()};
+    m_run->pictureOpened(path);
     // A batch's pages are its own files, not the work's source.
-    if (!m_runState.batch)
+    if (!runState().batch)
         setSourceFile(path);
     ButtonStart->setEnabled(true);
     showImagePage();
@@ -101,7 +101,7 @@ void TAppForm::createPdfPageBrowser()
 // scan, a batch, Clear) is not the work any more.
 void TAppForm::showPdfPage(const QImage& picture, int page, int pages)
 {
-    if (m_sourcePath != m_pdfPages->path() || m_runState.running()) {
+    if (m_sourcePath != m_pdfPages->path() || runState().running()) {
         m_pdfPages->close();
         return;
     }
@@ -120,7 +120,7 @@ bool TAppForm::PdfPageKeyDown(QKeyEvent* event)
         event->modifiers() != Qt::NoModifier || PageControl1->currentIndex() != 0 ||
         !m_pdfPages->isOpen())
         return false;
-    if (m_sourcePath != m_pdfPages->path() || m_runState.running()) {
+    if (m_sourcePath != m_pdfPages->path() || runState().running()) {
         m_pdfPages->close();
         return false;
     }

@@ -4,13 +4,14 @@
 #include "app/ui/appform.h"
 #include "app/ui/helppart.h"
 #include "app/ui/imageworkspace.h"
+#include "app/ui/menuitems.h"
+#include "app/ui/recognitionmenus.h"
 #include "app/ui/scanpart.h"
 #include "app/ui/textworkspace.h"
 #include "app/ui/themeicons.h"
 #include "common/core/translation.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,25 +21,6 @@ namespace scrivo
 {
 namespace
 {
-
-// Radio groups: checking one item unchecks the others.
-QActionGroup* radioGroup(QObject* parent, std::initializer_list<QAction*> items)
-{
-    auto* group = new QActionGroup(parent);
-    group->setExclusive(true);
-    for (QAction* item : items) {
-        item->setCheckable(true);
-        group->addAction(item);
-    }
-    return group;
-}
-
-QMenu* namedMenu(QWidget* parent, const QString& name, const QString& title)
-{
-    auto* menu = new QMenu(title, parent);
-    menu->setObjectName(name);
-    return menu;
-}
 
 // Keys the window's key preview handles (Paste Image's Ctrl+V) are shown in
 // the caption only: a shortcut would fire besides the preview.
@@ -52,11 +34,7 @@ void showKeyInCaption(QAction* item, const QKeySequence& key)
 QAction* TAppForm::addItem(QMenu* menu, const QString& name, const QString& caption,
                            const QString& imageName)
 {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
-    if (!imageName.isEmpty())
-        item->setIcon(themeIcon(imageName));
-    return item;
+    return addNamedItem(menu, name, caption, imageName);
 }
 
 void TAppForm::createMenus()
@@ -89,7 +67,7 @@ void TAppForm::createFileMenu()
     const QList<QAction*> saveItems = m_text->fileSaveItems();
     menu->addActions(saveItems);
     // Before the Word document.
-    addSearchablePdfItem(menu, QStringLiteral("SaveasSearchablePDF2"), saveItems.last());
+    m_run->documents().addItems(menu, QStringLiteral("SaveasSearchablePDF2"), saveItems.last());
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("Exit1"), TranslateText(QStringLiteral("Exit")),
                     QStringLiteral("exit")),
@@ -131,34 +109,8 @@ void TAppForm::createSettingsMenu()
     menu->addAction(m_text->checkSpellingItem());
     menu->addSeparator();
 
-    createPdfMenu(menu);
-
-    QMenu* ocrEngine =
-        namedMenu(menu, QStringLiteral("OCREngine1"), TranslateText(QStringLiteral("OCR Engine")));
-    menu->addMenu(ocrEngine);
-    Auto1 = addItem(ocrEngine, QStringLiteral("Auto1"), TranslateText(QStringLiteral("Automatic")));
-    esseract1 = addItem(ocrEngine, QStringLiteral("esseract1"), QStringLiteral("Tesseract"));
-    LSTM1 = addItem(ocrEngine, QStringLiteral("LSTM1"), QStringLiteral("LSTM"));
-    Combined1 =
-        addItem(ocrEngine, QStringLiteral("Combined1"), TranslateText(QStringLiteral("Combined")));
-    radioGroup(ocrEngine, {Auto1, esseract1, LSTM1, Combined1});
-    Auto1->setChecked(true);
-    for (QAction* item : {Auto1, esseract1, LSTM1, Combined1})
-        connect(item, &QAction::triggered, this, &TAppForm::prepareSpareEngine);
-
-    QMenu* ocrMode =
-        namedMenu(menu, QStringLiteral("OCRMode1"), TranslateText(QStringLiteral("OCR Mode")));
-    menu->addMenu(ocrMode);
-    ReadSingleBlock1 = addItem(ocrMode, QStringLiteral("ReadSingleBlock1"),
-                               TranslateText(QStringLiteral("Read One Text Block")));
-    FindSparseText1 = addItem(ocrMode, QStringLiteral("FindSparseText1"),
-                              TranslateText(QStringLiteral("Find Scattered Text")));
-    DetectLayout1 = addItem(ocrMode, QStringLiteral("DetectLayout1"),
-                            TranslateText(QStringLiteral("Auto-Detect Layout and Orientation")));
-    radioGroup(ocrMode, {ReadSingleBlock1, FindSparseText1, DetectLayout1});
-    // One text block merges the lines of side-by-side columns into nonsense;
-    // layout detection reads single columns as well, so it is the safe start.
-    DetectLayout1->setChecked(true);
+    m_recognition = new RecognitionMenus(*m_context, this, [this] { m_run->prepareSpareEngine(); });
+    m_recognition->addMenus(menu);
     menu->addSeparator();
 
     menu->addAction(m_scan->refreshItem());
@@ -166,35 +118,6 @@ void TAppForm::createSettingsMenu()
     connect(addItem(menu, QStringLiteral("ResettoDefaults1"),
                     TranslateText(QStringLiteral("Reset to Defaults..."))),
             &QAction::triggered, this, &TAppForm::ResettoDefaults1Click);
-}
-
-// The built-in engine is Poppler; its item keeps the name (and the stored
-// value) it always had.
-void TAppForm::createPdfMenu(QMenu* settingsMenu)
-{
-    QMenu* pdfEngine = namedMenu(settingsMenu, QStringLiteral("PDFEngine1"),
-                                 TranslateText(QStringLiteral("PDF Engine")));
-    settingsMenu->addMenu(pdfEngine);
-    PDFium1 = addItem(pdfEngine, QStringLiteral("PDFium1"), QStringLiteral("Poppler"));
-    Xpdf1 = addItem(pdfEngine, QStringLiteral("Xpdf1"), QStringLiteral("Xpdf"));
-    radioGroup(pdfEngine, {PDFium1, Xpdf1});
-    connect(PDFium1, &QAction::triggered, this, &TAppForm::PDFium1Click);
-    connect(Xpdf1, &QAction::triggered, this, &TAppForm::Xpdf1Click);
-    pdfEngine->addSeparator();
-    QMenu* resolution = namedMenu(pdfEngine, QStringLiteral("PDFResolution1"),
-                                  TranslateText(QStringLiteral("PDF Resolution")));
-    pdfEngine->addMenu(resolution);
-    const auto dpiItem = [this, resolution](int dpi) {
-        QAction* item = addItem(resolution, QStringLiteral("PdfDpi%1").arg(dpi),
-                                QStringLiteral("%1 dpi").arg(dpi));
-        connect(item, &QAction::triggered, this, [this, dpi] { PdfDpiClick(dpi); });
-        m_pdfDpiItems << item;
-        return item;
-    };
-    radioGroup(resolution, {dpiItem(72), dpiItem(150), dpiItem(300)});
-    const int stored = settings::pdfDpiFrom(m_context->settingsValue(settings::kPdfDpi));
-    for (QAction* item : m_pdfDpiItems)
-        item->setChecked(item->objectName() == QStringLiteral("PdfDpi%1").arg(stored));
 }
 
 void TAppForm::createPopupMenus()
@@ -206,9 +129,10 @@ void TAppForm::createPopupMenus()
     ButtonLoad->setMenu(PopupMenu2);
 
     // The text's own save commands; other formats go before the Word document.
-    addSearchablePdfItem(m_text->saveMenu(), QStringLiteral("SaveasSearchablePDF1"),
-                         m_text->buttonSaveItems().last());
-    addSearchablePdfItem(m_text->popupMenu(), QStringLiteral("SaveasSearchablePDF3"), nullptr);
+    m_run->documents().addItems(m_text->saveMenu(), QStringLiteral("SaveasSearchablePDF1"),
+                                m_text->buttonSaveItems().last());
+    m_run->documents().addItems(m_text->popupMenu(), QStringLiteral("SaveasSearchablePDF3"),
+                                nullptr);
     m_text->addSaveFormat(findChild<QAction*>(QStringLiteral("SaveasSearchablePDF2")),
                           {findChild<QAction*>(QStringLiteral("SaveasSearchablePDF1")),
                            findChild<QAction*>(QStringLiteral("SaveasSearchablePDF3"))});

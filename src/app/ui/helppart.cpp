@@ -4,6 +4,7 @@
 
 #include "app/core/settingkeys.h"
 #include "app/core/startup.h"
+#include "app/ui/menuitems.h"
 #include "app/ui/themeicons.h"
 #include "common/core/translation.h"
 #include "common/ui/browsermessage.h"
@@ -70,11 +71,7 @@ HelpPart::~HelpPart() = default;
 
 QAction* HelpPart::addItem(const QString& name, const QString& caption, const QString& imageName)
 {
-    QAction* item = m_menu->addAction(caption);
-    item->setObjectName(name);
-    if (!imageName.isEmpty())
-        item->setIcon(themeIcon(imageName));
-    return item;
+    return addNamedItem(m_menu, name, caption, imageName);
 }
 
 void HelpPart::createMenu()

@@ -3,6 +3,7 @@
 // menu's commands.
 #include "app/ui/imageworkspace.h"
 
+#include "app/ui/menuitems.h"
 #include "app/ui/screencursor.h"
 #include "app/ui/themeicons.h"
 #include "common/core/translation.h"
@@ -53,10 +54,7 @@ void ImageWorkspace::createView(QWidget* page)
 void ImageWorkspace::addCommand(const QString& name, const QString& caption, ImageCommand command,
                                 const QString& imageName)
 {
-    QAction* item = m_menu->addAction(caption);
-    item->setObjectName(name);
-    if (!imageName.isEmpty())
-        item->setIcon(themeIcon(imageName));
+    QAction* item = addNamedItem(m_menu, name, caption, imageName);
     connect(item, &QAction::triggered, this, [this, command] { runCommand(command); });
 }
 

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Save as Searchable PDF...": the recognised picture with the engine's words
+// as invisible text. "Save as hOCR..." and "Save as ALTO XML...": the
+// recognised words with their places, written by the engine's own renderers
+// on the run's workers (a single run's page or a batch's pages) and handed
+// over at the run's end.
+#include "app/ui/rundocuments.h"
+
+#include "app/core/settingkeys.h"
+#include "app/core/startup.h"
+#include "app/ui/menuitems.h"
+#include "common/core/error.h"
+#include "common/core/translation.h"
+#include "ocr/core/searchablepdf.h"
+#include "text/ui/commandfeedback.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace scrivo
+{
+namespace
+{
+
+QString savedDocumentNote()
+{
+    return TranslateText(
+        QStringLiteral("Searchable PDF saved. Its hidden text is the text as recognised; "
+                       "corrections made in the editor are not in it."));
+}
+
+} // namespace
+
+RunDocuments::RunDocuments(AppContext& context, QWidget* window, Hooks hooks)
+    : QObject(window), m_context(context), m_window(window), m_hooks(std::move(hooks))
+{
+}
+
+RunDocuments::~RunDocuments() = default;
+
+void RunDocuments::insertItem(QMenu* menu, QAction* item, QAction* before)
+{
+    if (before) {
+        menu->removeAction(item);
+        menu->insertAction(before, item);
+    }
+    item->setEnabled(false);
+}
+
+void RunDocuments::addItems(QMenu* menu, const QString& name, QAction* before)
+{
+    QAction* item =
+        addNamedItem(menu, name, TranslateText(QStringLiteral("Save as Searchable PDF...")),
+                     QStringLiteral("pdf48"));
+    insertItem(menu, item, before);
+    connect(item, &QAction::triggered, this, &RunDocuments::saveSearchablePdf);
+    m_searchablePdfItems.append(item);
+    addLayoutItems(menu, name.right(1), before);
+}
+
+void RunDocuments::addLayoutItems(QMenu* menu, const QString& number, QAction* before)
+{
+    const auto add = [&](const QString& name, const QString& caption, LayoutFormat format) {
+        QAction* item = addNamedItem(menu, name + number, caption, QStringLiteral("text"));
+        insertItem(menu, item, before);
+        connect(item, &QAction::triggered, this, [this, format] { saveLayout(format); });
+        m_layoutItems.append(item);
+    };
+    add(QStringLiteral("SaveashOCR"), TranslateText(QStringLiteral("Save as hOCR...")),
+        LayoutFormat::Hocr);
+    add(QStringLiteral("SaveasALTO"), TranslateText(QStringLiteral("Save as ALTO XML...")),
+        LayoutFormat::Alto);
+}
+
+void RunDocuments::setSearchablePdfAvailable(bool available)
+{
+    for (QAction* item : std::as_const(m_searchablePdfItems))
+        item->setEnabled(available);
+    refreshLayoutItems();
+}
+
+void RunDocuments::drop()
+{
+    setSearchablePdfAvailable(false);
+    m_searchablePdf.reset();
+    m_searchablePdfError.clear();
+    m_layouts = LayoutDocuments();
+    refreshLayoutItems();
+    m_batchPages.clear();
+    m_runPages.clear();
+}
+
+void RunDocuments::takeRun(SingleRunDocuments documents)
+{
+    m_layouts = std::move(documents.layouts);
+    m_runPages = std::move(documents.searchablePages);
+}
+
+void RunDocuments::takeBatch(BatchOutcome& outcome)
+{
+    m_searchablePdf = std::move(outcome.searchablePdf);
+    m_searchablePdfError = outcome.searchablePdfError;
+    m_layouts = std::move(outcome.layouts);
+    m_batchPages = std::move(outcome.searchablePages);
+    setSearchablePdfAvailable((m_searchablePdf && m_searchablePdf->pageCount() > 0) ||
+                              !m_searchablePdfError.isEmpty() || !m_batchPages.isEmpty());
+}
+
+bool RunDocuments::layoutAvailable() const
+{
+    if (m_hooks.running())
+        return false;
+    return m_layouts.document(LayoutFormat::Hocr) || m_layouts.document(LayoutFormat::Alto) ||
+           !m_layouts.error().isEmpty();
+}
+
+void RunDocuments::refreshLayoutItems()
+{
+    const bool available = layoutAvailable();
+    for (QAction* item : std::as_const(m_layoutItems))
+        item->setEnabled(available);
+}
+
+void RunDocuments::saveLayout(LayoutFormat format)
+{
+    if (!layoutAvailable())
+        return;
+    LayoutDocument* document = m_layouts.document(format);
+    if (!document)
+        throw ScrivoError(m_layouts.error());
+    const QString path = askSaveFileName(
+        m_window, format == LayoutFormat::Hocr ? SaveDialogKind::Hocr : SaveDialogKind::Alto,
+        m_hooks.saveSuggestion());
+    if (path.isEmpty())
+        return;
+    {
+        const BusyCursor busy;
+        document->save(path);
+    }
+    m_hooks.showStatus(TranslateText(
+        QStringLiteral("Layout saved. It holds the text as recognised; corrections made in the "
+                       "editor are not in it.")));
+    playDefaultSound();
+}
+
+void RunDocuments::saveSearchablePdf()
+{
+    if (!m_batchPages.isEmpty()) {
+        const QString path = askSaveFileName(m_window, SaveDialogKind::SearchablePdf);
+        if (!path.isEmpty())
+            saveBatchSearchablePdf(path);
+        return;
+    }
+    if (!m_searchablePdfError.isEmpty())
+        throw ScrivoError(m_searchablePdfError);
+    if (!m_searchablePdf && m_runPages.isEmpty())
+        return;
+    const QString path =
+        askSaveFileName(m_window, SaveDialogKind::SearchablePdf, m_hooks.saveSuggestion());
+    if (path.isEmpty())
+        return;
+    if (m_searchablePdf) {
+        const BusyCursor busy;
+        m_searchablePdf->save(path);
+    } else {
+        saveRunSearchablePdf(path);
+    }
+    m_context.setSettingsValue(settings::kInitialDir, QFileInfo(path).absolutePath());
+    m_hooks.showStatus(savedDocumentNote());
+    playDefaultSound();
+}
+
+// The run's picture (the region, when one was chosen; an untouched JPEG
+// file's own bytes) goes in without loss under its invisible text.
+void RunDocuments::saveRunSearchablePdf(const QString& path)
+{
+    const BusyCursor busy;
+    if (m_runPages.constFirst().textLayer.isEmpty())
+        throw ScrivoError(
+            TranslateText(QStringLiteral("The recognised page could not be added to the PDF.")));
+    writeSearchablePdf(path, m_runPages, m_hooks.documentTitle());
+}
+
+// The batch's searchable PDF keeps the user's pages; when a source PDF
+// cannot be kept, the document of the recognised pictures stands in.
+void RunDocuments::saveBatchSearchablePdf(const QString& path)
+{
+    SearchablePdfOutcome outcome;
+    {
+        const BusyCursor busy;
+        outcome = writeSearchablePdf(path, m_batchPages, m_context.titleText);
+        if (!outcome.saved && m_searchablePdf)
+            m_searchablePdf->save(path);
+    }
+    if (!outcome.saved) {
+        const QString note = unusableSourceNote(outcome.unusableSource);
+        if (!m_searchablePdf)
+            throw ScrivoError(m_searchablePdfError.isEmpty()
+                                  ? note
+                                  : note + QStringLiteral("\n\n") + m_searchablePdfError);
+        m_hooks.showStatus(note);
+        playDefaultSound();
+        return;
+    }
+    m_hooks.showStatus(
+        savedDocumentNote() + u' ' +
+        FormatText(TranslateText(QStringLiteral("Pages that kept their own text: %s.")),
+                   {QString::number(outcome.pagesKeptWithOwnText)}));
+    playDefaultSound();
+}
+
+} // namespace scrivo
