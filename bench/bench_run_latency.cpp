@@ -13,13 +13,13 @@
 // next picture does. A second benchmark times the start of the application
 // to the first shown window, and how long closing it takes.
 
-#include "app/core/settingkeys.h"
 #include "app/core/startup.h"
 #include "app/ui/appform.h"
 #include "app/ui/memoeditor.h"
 #include "ocr/core/engine.h"
 #include "prose.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -177,7 +177,10 @@ void BM_ClickToText(benchmark::State& state, QImage (*picture)(), bool cleanUp)
     auto window = folder.openWindow();
     // Off: the road alone; on (the default): with the clean-up's own work,
     // which scales small print up before the engine reads it.
-    window->context().setSettingsValue(settings::kCleanUpPages, settings::onOff(cleanUp));
+    // Through the menu item, as a user does: a run reads its choices there.
+    auto* cleanUpItem = window->findChild<QAction*>(QStringLiteral("CleanUpPagesAutomatically1"));
+    if (cleanUpItem->isChecked() != cleanUp)
+        cleanUpItem->trigger();
     window->openPicture(path);
     double clickSeconds = 0;
     double engineSeconds = 0;
