@@ -2,11 +2,9 @@
 #include "ocr/core/layoutdocument.h"
 
 #include "common/core/atomicfile.h"
-#include "common/core/error.h"
-#include "common/core/translation.h"
 #include "ocr/core/engine.h"
+#include "ocr/core/onepagedocument.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <leptonica/allheaders.h>
@@ -18,18 +16,6 @@ namespace scrivo
 {
 namespace
 {
-
-ScrivoError pageNotWritten()
-{
-    return ScrivoError(
-        TranslateText(QStringLiteral("The recognised page could not be added to the document.")));
-}
-
-ScrivoError cannotWrite(const QString& path)
-{
-    return ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot write the file %s")),
-                                  {QDir::toNativeSeparators(path)}));
-}
 
 // The renderers read the page's size and resolution, never its pixels: a
 // blank 1-bit picture of that size spares copying a large page.
@@ -90,18 +76,13 @@ struct LayoutDocument::Pages {
 void LayoutDocument::Pages::takeFrame(TTesseractOCR4& engine, const QImage& picture, int ppi)
 {
     const QByteArray base = QFile::encodeName(dir.filePath(QStringLiteral("frame")));
-    TessResultRenderer* renderer = rendererFor(format, base);
     QByteArray firstPage;
-    const bool written =
-        renderer && TessResultRendererBeginDocument(renderer, title.toUtf8().constData()) &&
-        engine.ReadRecognisedPage(blankPage(picture, ppi), ppi,
-                                  [&](TessBaseAPI* handle) {
-                                      firstPage = pageText(format, handle, 0);
-                                      return TessResultRendererAddImage(renderer, handle) != 0;
-                                  }) &&
-        TessResultRendererEndDocument(renderer);
-    // Deleting the renderer closes its file; only then is every byte there.
-    TessDeleteResultRenderer(renderer);
+    engine.ReadRecognisedPage(blankPage(picture, ppi), ppi, [&](TessBaseAPI* handle) {
+        firstPage = pageText(format, handle, 0);
+        return true;
+    });
+    const bool written = writeOnePageDocument(rendererFor(format, base), title.toUtf8(), engine,
+                                              blankPage(picture, ppi), ppi);
     const QByteArray document = read(QString::fromUtf8(base) + extensionOf(format));
     QFile::remove(QString::fromUtf8(base) + extensionOf(format));
     const qsizetype at = firstPage.isEmpty() ? -1 : document.indexOf(firstPage);
@@ -123,7 +104,7 @@ LayoutDocument::LayoutDocument(LayoutFormat format, const QString& title)
     m_pages->format = format;
     m_pages->title = title;
     if (!m_pages->dir.isValid())
-        throw cannotWrite(m_pages->dir.path());
+        throw cannotWriteFile(m_pages->dir.path());
 }
 
 LayoutDocument::~LayoutDocument() = default;
@@ -155,7 +136,7 @@ void LayoutDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int 
     const QString file = pages.dir.filePath(pageFileName(place));
     QFile output(file);
     if (!output.open(QIODevice::WriteOnly) || output.write(text) != text.size() || !output.flush())
-        throw cannotWrite(file);
+        throw cannotWriteFile(file);
     std::lock_guard lock(pages.mutex);
     pages.files[place] = file;
 }

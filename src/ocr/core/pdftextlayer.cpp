@@ -2,27 +2,17 @@
 #include "ocr/core/pdftextlayer.h"
 
 #include "ocr/core/engine.h"
+#include "ocr/core/onepagedocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <leptonica/allheaders.h>
-#include <memory>
 #include <tesseract/capi.h>
 
 namespace scrivo
 {
-namespace
-{
-
-// The renderer frees itself when the text layer is done or abandoned.
-struct RendererDeleter {
-    void operator()(TessResultRenderer* renderer) const { TessDeleteResultRenderer(renderer); }
-};
-using RendererPtr = std::unique_ptr<TessResultRenderer, RendererDeleter>;
-
-} // namespace
 
 QByteArray renderPdfTextLayer(TTesseractOCR4& engine, QSize pixels, int dpi)
 {
@@ -34,20 +24,13 @@ QByteArray renderPdfTextLayer(TTesseractOCR4& engine, QSize pixels, int dpi)
     QTemporaryDir dir;
     if (!dir.isValid())
         return {};
-    // The renderer appends ".pdf" to the base name.
+    // The renderer appends ".pdf" to the base name. The text-only renderer
+    // reads no pixel, only the picture's size: a blank 1-bit picture of that
+    // size keeps the engine's memory small.
     const QByteArray base = QFile::encodeName(dir.filePath(QStringLiteral("layer")));
-    RendererPtr renderer(
-        TessPDFRendererCreate(base.constData(), QFile::encodeName(fontFolder).constData(), true));
-    if (!renderer || !TessResultRendererBeginDocument(renderer.get(), ""))
-        return {};
-    // The text-only renderer reads no pixel, only the picture's size: a blank
-    // 1-bit picture of that size keeps the engine's memory small.
-    Pix* blank = pixCreate(pixels.width(), pixels.height(), 1);
-    if (!blank || !engine.AddRecognisedPage(renderer.get(), blank, dpi))
-        return {};
-    const bool ended = TessResultRendererEndDocument(renderer.get());
-    // Deleting the renderer closes its file; only then is every byte there.
-    renderer.reset();
+    const bool ended = writeOnePageDocument(
+        TessPDFRendererCreate(base.constData(), QFile::encodeName(fontFolder).constData(), true),
+        QByteArray(), engine, pixCreate(pixels.width(), pixels.height(), 1), dpi);
     QFile layer(dir.filePath(QStringLiteral("layer.pdf")));
     if (!ended || !layer.open(QIODevice::ReadOnly))
         return {};

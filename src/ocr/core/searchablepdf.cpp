@@ -4,6 +4,7 @@
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "ocr/core/engine.h"
+#include "ocr/core/onepagedocument.h"
 #include "ocr/core/searchabledocument.h"
 #include "ocr/core/searchablepicture.h"
 
@@ -58,16 +59,6 @@ QByteArray fontFolderOf(const QString& trainedDataFolder)
     return QFile::encodeName(QFileInfo(font).absolutePath());
 }
 
-ScrivoError pageNotWritten()
-{
-    return ScrivoError(
-        TranslateText(QStringLiteral("The recognised page could not be added to the document.")));
-}
-
-struct RendererDeleter {
-    void operator()(TessResultRenderer* renderer) const { TessDeleteResultRenderer(renderer); }
-};
-
 } // namespace
 
 struct SearchablePdf::Pages {
@@ -85,15 +76,10 @@ QString SearchablePdf::Pages::write(TTesseractOCR4& engine, const QImage& pictur
 {
     // The renderer appends ".pdf" to the base name.
     const QString base = dir.filePath(QStringLiteral("page-%1").arg(place));
-    std::unique_ptr<TessResultRenderer, RendererDeleter> renderer(
-        TessPDFRendererCreate(QFile::encodeName(base).constData(), fontFolder.constData(), false));
     const int dpi = searchablePageDpi(picture);
-    const bool written =
-        renderer && TessResultRendererBeginDocument(renderer.get(), title.toUtf8().constData()) &&
-        engine.AddRecognisedPage(renderer.get(), pixForSearchablePage(picture, dpi), dpi) &&
-        TessResultRendererEndDocument(renderer.get());
-    // Deleting the renderer closes its file; only then is every byte there.
-    renderer.reset();
+    const bool written = writeOnePageDocument(
+        TessPDFRendererCreate(QFile::encodeName(base).constData(), fontFolder.constData(), false),
+        title.toUtf8(), engine, pixForSearchablePage(picture, dpi), dpi);
     if (!written)
         throw pageNotWritten();
     return base + QStringLiteral(".pdf");
@@ -105,8 +91,7 @@ SearchablePdf::SearchablePdf(const QString& trainedDataFolder, const QString& ti
     m_pages->fontFolder = fontFolderOf(trainedDataFolder);
     m_pages->title = title;
     if (!m_pages->dir.isValid())
-        throw ScrivoError(FormatText(TranslateText(QStringLiteral("Cannot write the file %s")),
-                                     {QDir::toNativeSeparators(m_pages->dir.path())}));
+        throw cannotWriteFile(m_pages->dir.path());
 }
 
 SearchablePdf::~SearchablePdf() = default;
