@@ -219,7 +219,10 @@ struct PagePipeline::Shared {
 
     // The next page in queue order once it is loaded; none when the run is
     // over for this engine.
-    std::optional<std::pair<int, PagePicture>> takePage()
+    // `taken` runs under the lock, so what it posts arrives in queue order
+    // whichever worker took the page.
+    template <typename Taken>
+    std::optional<std::pair<int, PagePicture>> takePage(const Taken& taken)
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] {
@@ -231,6 +234,7 @@ struct PagePipeline::Shared {
             return std::nullopt;
         const int index = nextToStart++;
         auto node = ready.extract(index);
+        taken(index, node.mapped());
         changed.notify_all();
         return std::pair(index, std::move(node.mapped()));
     }
@@ -390,11 +394,12 @@ bool PagePipeline::readPages(const std::shared_ptr<Shared>& shared, const JobCon
         engine->moveToThread(QThread::currentThread());
     else
         engine = createEngine(shared->settings.engine, failure);
-    while (const auto taken = shared->takePage()) {
-        // Not a structured binding: clang before 16 cannot capture one.
+    const auto announce = [&](int index, const PagePicture& page) {
+        context.post([this, index, picture = page.picture] { pageBegun(index, picture); });
+    };
+    while (const auto taken = shared->takePage(announce)) {
         const int index = taken->first;
         const PagePicture& page = taken->second;
-        context.post([this, index, picture = page.picture] { pageBegun(index, picture); });
         PageResult result = engine
                                 ? readPage(*shared, *engine, index, page, context)
                                 : PageResult{index, PageResult::Outcome::Failed, {}, {}, failure};
