@@ -5,6 +5,8 @@
 #include "batch/core/pagefiles.h"
 #include "batch/core/scannedpage.h"
 #include "batch/ui/pdfform.h"
+#include "common/core/error.h"
+#include "ocr/core/searchabledocument.h"
 #include "pdffixtures.h"
 #include "scannedpdf.h"
 #include "support/test_support.h"
@@ -801,16 +803,40 @@ TEST_F(BatchWindowTest, PagesThatAlreadyHaveTextAreTakenAsTheyWere)
                                       QStringLiteral("Scanned page words")}));
 }
 
-// A source PDF that can no longer be kept (here: overwritten after the run)
-// gives the document of the recognised pictures, and the status bar says
-// why.
+namespace
+{
+
+// A copy of pdf with one byte changed that Poppler still draws but qpdf
+// cannot keep as it is; empty when no such copy is found.
+QString undrawableForQpdfOnly(const QString& pdf, const QString& copy)
+{
+    const QByteArray whole = readFileBytes(pdf);
+    for (int i = 1; i < 80; ++i) {
+        QByteArray bytes = whole;
+        const qsizetype at = whole.size() * i / 80;
+        bytes[at] = char(bytes.at(at) ^ 0x5A);
+        if (!writeFileBytes(copy, bytes))
+            return {};
+        if (!unusablePdfSource({SearchablePdfPage::ofPdf(copy, 0)}).isEmpty() &&
+            !readablePdfPage(copy, 1, 150).picture.isNull())
+            return copy;
+    }
+    return {};
+}
+
+} // namespace
+
+// A source PDF that qpdf cannot keep gives the document of the recognised
+// pictures, and the status bar says why. One that could be kept when it was
+// read but is overwritten before the save is named, and nothing is written.
 TEST_F(BatchWindowTest, SourceThatCannotBeKeptGivesTheRecognisedPictures)
 {
     const QString scan =
         writeScannedPdf(file(QStringLiteral("scan.pdf")),
                         {{textPicture({QStringLiteral("Scanned page words")}), 300}});
-    ASSERT_TRUE(runToEnd(openForm({scan})));
-    ASSERT_TRUE(writeFileBytes(scan, "no longer a PDF"));
+    const QString damaged = undrawableForQpdfOnly(scan, file(QStringLiteral("damaged.pdf")));
+    ASSERT_FALSE(damaged.isEmpty());
+    ASSERT_TRUE(runToEnd(openForm({damaged})));
     const QString saved = file(QStringLiteral("stand-in.pdf"));
     saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), saved);
     EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("The pages of ")))
@@ -819,6 +845,18 @@ TEST_F(BatchWindowTest, SourceThatCannotBeKeptGivesTheRecognisedPictures)
     ASSERT_EQ(pages.size(), 1);
     ASSERT_EQ(pages.front().size(), 1);
     EXPECT_EQ(pages.front().front().text, QStringLiteral("Scanned page words"));
+
+    ASSERT_TRUE(runToEnd(openForm({scan})));
+    ASSERT_TRUE(writeFileBytes(scan, "no longer a PDF"));
+    const QString notSaved = file(QStringLiteral("not-saved.pdf"));
+    try {
+        saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), notSaved);
+        ADD_FAILURE() << "saved without its source";
+    } catch (const ScrivoError& error) {
+        EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(scan)))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(notSaved));
 }
 
 namespace

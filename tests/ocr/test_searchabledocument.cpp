@@ -386,7 +386,7 @@ TEST_F(SearchableDocumentTest, FailuresLeaveTheEarlierFile)
 
 // Damaged copies of a PDF - cut short, or with bytes changed - give either a
 // whole PDF with the page, or the source named as unusable with the earlier
-// file untouched; never another failure.
+// file untouched; never another failure. Which one is known before writing.
 TEST_F(SearchableDocumentTest, DamagedPdfsGiveAWholeFileOrTheSourceNamed)
 {
     const QImage scan = test::textPicture(kLines);
@@ -409,6 +409,8 @@ TEST_F(SearchableDocumentTest, DamagedPdfsGiveAWholeFileOrTheSourceNamed)
         SearchablePdfPage page = SearchablePdfPage::ofPdf(damaged, 0);
         page.textLayer = layer;
         const SearchablePdfOutcome outcome = writeSearchablePdf(output, {page}, {});
+        // Told beforehand, without writing.
+        EXPECT_EQ(unusablePdfSource({page}), outcome.saved ? QString() : damaged);
         if (!outcome.saved) {
             EXPECT_EQ(outcome.unusableSource, damaged);
             EXPECT_EQ(test::readFileBytes(output), QByteArray("earlier"));

@@ -15,6 +15,7 @@
 #include "text/ui/commandfeedback.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -194,11 +195,19 @@ void RunDocuments::saveBatchSearchablePdf(const QString& path)
             m_searchablePdf->save(path);
     }
     if (!outcome.saved) {
-        const QString note = unusableSourceNote(outcome.unusableSource);
-        if (!m_searchablePdf)
+        if (!m_searchablePdf) {
+            // The source could be kept when it was read (no stand-in was
+            // made), or the stand-in failed.
+            const QString note = FormatText(
+                TranslateText(QStringLiteral("The pages of %s could not be kept as they are, and "
+                                             "no searchable PDF was saved: read them again to "
+                                             "make one.")),
+                {QDir::toNativeSeparators(outcome.unusableSource)});
             throw ScrivoError(m_searchablePdfError.isEmpty()
                                   ? note
                                   : note + QStringLiteral("\n\n") + m_searchablePdfError);
+        }
+        const QString note = unusableSourceNote(outcome.unusableSource);
         m_hooks.showStatus(note);
         playDefaultSound();
         return;

@@ -8,14 +8,26 @@ namespace scrivo
 {
 
 BatchDocument::BatchDocument(const QString& trainedDataFolder, const QString& title,
-                             bool withStandIn)
-    : layouts(title)
+                             QList<SearchablePdfPage> pages)
+    : layouts(title), m_trainedDataFolder(trainedDataFolder), m_title(title),
+      m_pages(std::move(pages))
 {
-    if (!withStandIn)
+}
+
+// Reading the sources through takes a fraction of what a stand-in page costs
+// on every page, and happens once, on the first worker with a page.
+void BatchDocument::decideOnStandIn()
+{
+    const bool needed = !unusablePdfSource(m_pages).isEmpty();
+    m_pages.clear();
+    if (!needed)
         return;
     try {
-        pdf = std::make_unique<SearchablePdf>(trainedDataFolder, title);
+        auto standIn = std::make_unique<SearchablePdf>(m_trainedDataFolder, m_title);
+        std::lock_guard lock(mutex);
+        pdf = std::move(standIn);
     } catch (const ScrivoError& failure) {
+        std::lock_guard lock(mutex);
         error = failure.message();
     }
 }
@@ -30,6 +42,7 @@ void BatchDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int p
     }
     // The layouts first: the PDF page replaces the engine's picture.
     layouts.addPage(engine, picture, ppi, index);
+    std::call_once(m_decided, [this] { decideOnStandIn(); });
     {
         std::lock_guard lock(mutex);
         if (!pdf || pdfFailed)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ocr/core/layoutdocument.h"
+#include "ocr/core/searchabledocument.h"
 #include "ocr/core/searchablepdf.h"
 #include "text/core/doubtfulwords.h"
 
@@ -24,6 +25,7 @@ class TTesseractOCR4;
 // batch's queue; read on the window's thread when the run ends.
 struct BatchDocument {
     std::mutex mutex;
+    // Made only when a PDF the pages come from cannot be kept as it is.
     std::unique_ptr<SearchablePdf> pdf;
     // Set when a page could not go into pdf, with the reason: the stand-in
     // is then incomplete and not offered.
@@ -33,14 +35,25 @@ struct BatchDocument {
     // By the page's place in the batch's queue.
     std::map<int, std::vector<DoubtfulWordCrop>> doubtfulWords;
 
-    // withStandIn: whether the stand-in PDF is made (it only replaces the
-    // pages kept from a PDF whose file cannot be kept when saving).
-    BatchDocument(const QString& trainedDataFolder, const QString& title, bool withStandIn);
+    // pages: the queue's pages as the searchable PDF keeps them. The
+    // stand-in replaces them when a PDF among their sources cannot be kept;
+    // that is known before the first page goes in, so a PDF that can be kept
+    // costs no stand-in.
+    BatchDocument(const QString& trainedDataFolder, const QString& title,
+                  QList<SearchablePdfPage> pages);
     // The engine's last recognised page, read from picture at ppi, at
     // queue place index.
     void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int index);
     // The stand-in PDF when every page went in; null otherwise.
     std::unique_ptr<SearchablePdf> takePdf();
+
+private:
+    void decideOnStandIn();
+
+    QString m_trainedDataFolder;
+    QString m_title;
+    QList<SearchablePdfPage> m_pages;
+    std::once_flag m_decided;
 };
 
 } // namespace scrivo

@@ -90,13 +90,6 @@ bool BatchPages::hasText() const
     return false;
 }
 
-bool BatchPages::keepsPdfPages() const
-{
-    std::lock_guard lock(m_mutex);
-    return std::any_of(m_pages.cbegin(), m_pages.cend(),
-                       [](const SearchablePdfPage& page) { return page.fromPdf(); });
-}
-
 QList<SearchablePdfPage> BatchPages::pages() const
 {
     std::lock_guard lock(m_mutex);

@@ -43,9 +43,6 @@ public:
 
     // Yes when a page has a text layer or kept its own text.
     bool hasText() const;
-    // Yes when a page is kept from a PDF: only such a page may find its
-    // source unusable when the document is written.
-    bool keepsPdfPages() const;
     // Every queued page in order; those not recognised have no layer.
     QList<SearchablePdfPage> pages() const;
 

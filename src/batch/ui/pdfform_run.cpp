@@ -353,7 +353,7 @@ void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels,
     m_run = BatchRun(labels);
     m_pages = std::make_shared<BatchPages>(sources, m_toolPages);
     m_document = std::make_shared<BatchDocument>(m_settings.trainedDataFolder, m_settings.title,
-                                                 m_pages->keepsPdfPages());
+                                                 m_pages->pages());
     m_queue = sources;
     m_done.assign(sources.size(), false);
     m_partStart = 0;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -84,6 +85,8 @@ public:
     Assembly(const QList<SearchablePdfPage>& pages, const QString& title);
     void layText(SearchablePdfOutcome& outcome);
     void write(const QString& path);
+    // Everything write does but keeping the bytes.
+    void writeNowhere();
 
 private:
     void openSources();
@@ -92,6 +95,7 @@ private:
     QPDFPageObjectHelper addPage(const SearchablePdfPage& page, std::set<QPDFObjGen>& placed);
     bool carriesText(const SearchablePdfPage& page);
     void checkSourcesRead();
+    void writeTo(Pipeline& output);
 
     const QList<SearchablePdfPage>& m_pages;
     std::map<QString, Source> m_sources;
@@ -222,6 +226,24 @@ void Assembly::write(const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         throwWriteError(path, file.errorString());
     SaveFilePipeline output(file);
+    writeTo(output);
+    if (output.refused())
+        throwWriteError(path, file.errorString());
+    checkSourcesRead();
+    // Leaving without commit() lets QSaveFile delete the new file.
+    if (!file.commit())
+        throwWriteError(path, file.errorString());
+}
+
+void Assembly::writeNowhere()
+{
+    Pl_Discard output;
+    writeTo(output);
+    checkSourcesRead();
+}
+
+void Assembly::writeTo(Pipeline& output)
+{
     QPDFWriter writer(*m_out);
     writer.setOutputPipeline(&output);
     // Every stream of the sources goes out as it came in; the new ones are
@@ -229,12 +251,6 @@ void Assembly::write(const QString& path)
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setCompressStreams(false);
     writer.write();
-    if (output.refused())
-        throwWriteError(path, file.errorString());
-    checkSourcesRead();
-    // Leaving without commit() lets QSaveFile delete the new file.
-    if (!file.commit())
-        throwWriteError(path, file.errorString());
 }
 
 // qpdf reads a source's objects as they are written and warns, rather than
@@ -325,6 +341,32 @@ SearchablePdfOutcome writeSearchablePdf(const QString& path, const QList<Searcha
         outcome.unusableSource = unusableSource(pages, error).pdf;
     }
     return outcome;
+}
+
+QString unusablePdfSource(const QList<SearchablePdfPage>& pages)
+{
+    QList<SearchablePdfPage> kept;
+    for (const SearchablePdfPage& page : pages)
+        if (page.fromPdf())
+            kept += page;
+    if (kept.isEmpty())
+        return {};
+    try {
+        Assembly assembly(kept, QString());
+        assembly.writeNowhere();
+        return {};
+    } catch (const UnusableSource& unusable) {
+        return unusable.pdf;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        try {
+            return unusableSource(kept, error).pdf;
+        } catch (const ScrivoError&) {
+            // qpdf named no source: any of them may be the one.
+            return kept.constFirst().sourcePdf;
+        }
+    }
 }
 
 QString unusableSourceNote(const QString& pdf)
