@@ -2,6 +2,7 @@
 // The batch window over a real main window, engine and PDFs.
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"
+#include "app/ui/runcontroller.h"
 #include "batch/core/pagefiles.h"
 #include "batch/core/scannedpage.h"
 #include "batch/ui/pdfform.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 using namespace scrivo;
@@ -849,8 +852,16 @@ TEST_F(BatchWindowTest, SourceThatCannotBeKeptGivesTheRecognisedPictures)
     ASSERT_TRUE(runToEnd(openForm({scan})));
     ASSERT_TRUE(writeFileBytes(scan, "no longer a PDF"));
     const QString notSaved = file(QStringLiteral("not-saved.pdf"));
+    // Called as the item's handler is: the failure comes back as an error
+    // that the application shows.
+    QTimer::singleShot(0, window.get(), [notSaved] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(notSaved);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
     try {
-        saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), notSaved);
+        window->runController().documents().saveSearchablePdf();
         ADD_FAILURE() << "saved without its source";
     } catch (const ScrivoError& error) {
         EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(scan)))

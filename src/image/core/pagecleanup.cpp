@@ -169,17 +169,20 @@ Measures measure(Pix* grey, const CleanUpOptions& options)
     PixPtr binary = blackAndWhite(grey);
     if (!binary)
         return found;
+    found.xHeight = estimateXHeight(binary.get());
     if (options.straighten || options.turnUpright) {
-        found.skew = findSkew(binary.get(), skewReduction(estimateXHeight(binary.get())));
+        found.skew = findSkew(binary.get(), skewReduction(found.xHeight));
         const double tilt = std::abs(found.skew.degrees);
         found.straighten = options.straighten && found.skew.confidence >= kLeastSkewConfidence &&
                            tilt >= kSmallestTilt && tilt <= kLargestTilt;
         if (found.straighten) {
-            if (PixPtr level = levelled(binary.get(), found.skew.degrees))
+            // Letters measure true only on level lines.
+            if (PixPtr level = levelled(binary.get(), found.skew.degrees)) {
                 binary = std::move(level);
+                found.xHeight = estimateXHeight(binary.get());
+            }
         }
     }
-    found.xHeight = estimateXHeight(binary.get());
     if (options.turnUpright)
         found.quarterTurns = findUprightTurns(binary.get(), found.xHeight);
     return found;

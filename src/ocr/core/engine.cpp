@@ -116,6 +116,7 @@ bool TTesseractOCR4::SetImage(const QString& imagePath)
     if (Busy())
         return false;
     pixDestroy(&m_source);
+    m_words.reset();
     m_source = pixRead(QFile::encodeName(imagePath).constData());
     if (!m_source)
         return false;
@@ -128,6 +129,7 @@ bool TTesseractOCR4::SetImage(const QImage& picture, int ppi)
     if (Busy())
         return false;
     pixDestroy(&m_source);
+    m_words.reset();
     m_source = pixFromPicture(picture, ppi);
     if (!m_source)
         return false;
@@ -147,6 +149,7 @@ bool TTesseractOCR4::ForgetPage()
     pixDestroy(&m_source);
     m_recognised = false;
     m_text.clear();
+    m_words.reset();
     m_failed = false;
     return true;
 }
@@ -206,6 +209,7 @@ void TTesseractOCR4::Recognize(bool useThread)
     m_recognised = false;
     m_progress = 0;
     m_text.clear();
+    m_words.reset();
     m_failed = false;
     if (!useThread) {
         runRecognition();
@@ -331,9 +335,17 @@ private:
 
 std::vector<RecognisedWord> TTesseractOCR4::RecognisedWords() const
 {
-    std::vector<RecognisedWord> words;
     if (!HasRecognisedPage())
-        return words;
+        return {};
+    // The boxes, the proofreading marks and their cut-outs all want them.
+    if (!m_words)
+        m_words = readWords();
+    return *m_words;
+}
+
+std::vector<RecognisedWord> TTesseractOCR4::readWords() const
+{
+    std::vector<RecognisedWord> words;
     TessResultIterator* iterator = TessBaseAPIGetIterator(m_handle);
     if (!iterator)
         return words;

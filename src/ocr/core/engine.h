@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -152,6 +153,7 @@ private:
 
     void runRecognition();
     QString recognizeText(bool& failed);
+    std::vector<RecognisedWord> readWords() const;
     void reportProgress(int percent);
     void raiseOnUiThread(const std::function<void()>& call);
     void reapFinishedThreads();
@@ -160,6 +162,8 @@ private:
     Pix* m_source = nullptr;
     QString m_dataPath;
     QString m_text;
+    // RecognisedWords of the page, read from the engine once.
+    mutable std::optional<std::vector<RecognisedWord>> m_words;
     QString m_initFailureReason;
     bool m_initialized = false;
     bool m_failed = false;
