@@ -69,11 +69,12 @@ struct LayoutDocument::Pages {
     QByteArray closing;
     std::map<int, QString> files;
 
-    void takeFrame(TTesseractOCR4& engine, const QImage& picture, int ppi);
+    // Returns the page's text as the first page of a document.
+    QByteArray takeFrame(TTesseractOCR4& engine, const QImage& picture, int ppi);
     QByteArray read(const QString& file) const;
 };
 
-void LayoutDocument::Pages::takeFrame(TTesseractOCR4& engine, const QImage& picture, int ppi)
+QByteArray LayoutDocument::Pages::takeFrame(TTesseractOCR4& engine, const QImage& picture, int ppi)
 {
     const QByteArray base = QFile::encodeName(dir.filePath(QStringLiteral("frame")));
     QByteArray firstPage;
@@ -90,6 +91,7 @@ void LayoutDocument::Pages::takeFrame(TTesseractOCR4& engine, const QImage& pict
         throw pageNotWritten();
     opening = document.left(at);
     closing = document.mid(at + firstPage.size());
+    return firstPage;
 }
 
 QByteArray LayoutDocument::Pages::read(const QString& file) const
@@ -122,13 +124,18 @@ void LayoutDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int 
 void LayoutDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place)
 {
     Pages& pages = *m_pages;
+    QByteArray text;
     {
         std::lock_guard lock(pages.mutex);
-        if (pages.opening.isEmpty() && engine.HasRecognisedPage())
-            pages.takeFrame(engine, picture, ppi);
+        if (pages.opening.isEmpty() && engine.HasRecognisedPage()) {
+            QByteArray first = pages.takeFrame(engine, picture, ppi);
+            // A single page, or the queue's first: its text is that one.
+            if (place == 0)
+                text = std::move(first);
+        }
     }
-    QByteArray text;
-    if (!engine.ReadRecognisedPage(blankPage(picture, ppi), ppi, [&](TessBaseAPI* handle) {
+    if (text.isEmpty() &&
+        !engine.ReadRecognisedPage(blankPage(picture, ppi), ppi, [&](TessBaseAPI* handle) {
             text = pageText(pages.format, handle, place);
             return !text.isEmpty();
         }))
