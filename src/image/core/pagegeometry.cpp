@@ -23,10 +23,12 @@ constexpr int kTallestLetter = 400;
 // Fewer letters than this tell nothing about the text's size.
 constexpr int kFewestLetters = 30;
 
-// Leptonica's orientation test reads letters of this height best (text at
-// about 150 to 300 pixels per inch).
+// Leptonica's orientation test reads letters of this height well (text at
+// about 150 to 300 pixels per inch). Larger print is halved down to it: the
+// test's hit-and-miss passes cost a third of a clean A4 page's clean-up at
+// full size, and the turned pages of the clean-up benchmark read as well.
 constexpr int kOrientationSmallest = 8;
-constexpr int kOrientationLargest = 30;
+constexpr int kOrientationLargest = 16;
 
 struct BoxaDeleter {
     void operator()(Boxa* boxes) const { boxaDestroy(&boxes); }
