@@ -3,6 +3,7 @@
 // file's pages and lays a text layer over those asked for, or names the file
 // as unusable and writes nothing; it never fails in any other way than with
 // a ScrivoError, and what it writes is a whole PDF with the pages asked for.
+// A file it would not keep is known beforehand, without writing.
 #include "common/core/error.h"
 #include "ocr/core/searchabledocument.h"
 #include "support/fuzzsupport.h"
@@ -56,8 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         page.sourcePdf = source;
     const QString output = fuzz::scratchFolder() + QStringLiteral("output.pdf");
     QFile::remove(output);
+    // A batch decides on its stand-in document by this answer.
+    const QString unusable = unusablePdfSource(pages);
+    FUZZ_CHECK(unusable.isEmpty() || unusable == source, unusable);
     try {
         const SearchablePdfOutcome outcome = writeSearchablePdf(output, pages, QStringLiteral("F"));
+        // It assumes every page recognised: it may refuse a file whose
+        // damaged pages the save leaves alone, never the other way round.
+        FUZZ_CHECK(outcome.saved || !unusable.isEmpty());
         if (!outcome.saved) {
             FUZZ_CHECK(outcome.unusableSource == source, outcome.unusableSource);
             FUZZ_CHECK(!QFile::exists(output));

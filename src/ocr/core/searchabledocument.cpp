@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
@@ -83,7 +84,9 @@ class Assembly
 {
 public:
     Assembly(const QList<SearchablePdfPage>& pages, const QString& title);
-    void layText(SearchablePdfOutcome& outcome);
+    // askPoppler: a PDF page that already carries text keeps it (without,
+    // every page with a layer gets it).
+    void layText(SearchablePdfOutcome& outcome, bool askPoppler = true);
     void write(const QString& path);
     // Everything write does but keeping the bytes.
     void writeNowhere();
@@ -204,14 +207,14 @@ bool Assembly::carriesText(const SearchablePdfPage& page)
     return source.text->hasText(page.sourcePage);
 }
 
-void Assembly::layText(SearchablePdfOutcome& outcome)
+void Assembly::layText(SearchablePdfOutcome& outcome, bool askPoppler)
 {
     TextOverlay overlay(*m_out);
     for (qsizetype i = 0; i < m_pages.size(); ++i) {
         const SearchablePdfPage& page = m_pages.at(i);
         if (page.textLayer.isEmpty())
             ++outcome.pagesNotRecognised;
-        else if (page.fromPdf() && carriesText(page))
+        else if (askPoppler && page.fromPdf() && carriesText(page))
             ++outcome.pagesKeptWithOwnText;
         else if (overlay.lay(m_outPages.at(size_t(i)), page.textLayer, page.layerPlacement()))
             ++outcome.pagesWithText;
@@ -343,6 +346,31 @@ SearchablePdfOutcome writeSearchablePdf(const QString& path, const QList<Searcha
     return outcome;
 }
 
+namespace
+{
+
+// A one-page PDF with nothing on it, standing in for a text layer.
+QByteArray blankLayer()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 72 72] /Resources << >> >>"));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, std::string()));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    std::shared_ptr<Buffer> bytes(writer.getBuffer());
+    return QByteArray(reinterpret_cast<const char*>(bytes->getBuffer()),
+                      qsizetype(bytes->getSize()));
+}
+
+} // namespace
+
+// Every page gets a layer laid over it, as if recognised: laying one reads
+// parts of the page (its boxes, resources and contents) that copying it
+// alone does not.
 QString unusablePdfSource(const QList<SearchablePdfPage>& pages)
 {
     QList<SearchablePdfPage> kept;
@@ -352,7 +380,12 @@ QString unusablePdfSource(const QList<SearchablePdfPage>& pages)
     if (kept.isEmpty())
         return {};
     try {
+        const QByteArray layer = blankLayer();
+        for (SearchablePdfPage& page : kept)
+            page.textLayer = layer;
         Assembly assembly(kept, QString());
+        SearchablePdfOutcome outcome;
+        assembly.layText(outcome, false);
         assembly.writeNowhere();
         return {};
     } catch (const UnusableSource& unusable) {

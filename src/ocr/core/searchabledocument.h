@@ -83,9 +83,10 @@ SearchablePdfOutcome writeSearchablePdf(const QString& path, const QList<Searcha
                                         const QString& title);
 
 // The first source PDF of pages that writeSearchablePdf could not keep as it
-// is, as things stand: qpdf cannot read it or rewrite it without loss. Empty
-// when every one can be kept (or no page comes from a PDF). Reads each source
-// through, writing nothing. Any thread.
+// is, as things stand, once every page is recognised: qpdf cannot read it,
+// lay text over its pages or rewrite it without loss. Empty when every one
+// can be kept (or no page comes from a PDF). Reads each source through,
+// writing nothing. Any thread.
 QString unusablePdfSource(const QList<SearchablePdfPage>& pages);
 
 // The status-bar note for a PDF whose own pages could not be kept.
