@@ -88,7 +88,7 @@ public:
     // every page with a layer gets it).
     void layText(SearchablePdfOutcome& outcome, bool askPoppler = true);
     void write(const QString& path);
-    // Everything write does but keeping the bytes.
+    // Everything write does, with the bytes going nowhere.
     void writeNowhere();
 
 private:
