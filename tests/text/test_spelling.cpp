@@ -234,6 +234,21 @@ TEST(PersonalWords, SurviveARestart)
               (QSet<QString>{QStringLiteral("Scrivo"), QStringLiteral("Größe")}));
 }
 
+// A word that begins with a zero-width no-break space, sorted first, would
+// be written as the file's first bytes and read back as the encoding's mark:
+// the list would change by itself.
+TEST(PersonalWords, AZeroWidthSpaceAtAWordsStartDoesNotChangeTheList)
+{
+    const QByteArray content("\xEF\xBB\r\n  \xEF\xBB\xBFStrGr\xC3\xA1\x9F");
+    const QSet<QString> words = parsePersonalWords(content);
+    for (const QString& word : words)
+        EXPECT_FALSE(word.startsWith(QChar(0xFEFF))) << word.toStdString();
+    QTemporaryDir data;
+    const QString path = personalWordsPath(data.path() + u'/');
+    writePersonalWords(path, words);
+    EXPECT_EQ(readPersonalWords(path), words);
+}
+
 TEST(PersonalWords, AFailedWriteKeepsTheOldList)
 {
     test::expectUnprivileged([] {

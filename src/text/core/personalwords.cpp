@@ -18,7 +18,12 @@ QSet<QString> parsePersonalWords(const QByteArray& content)
     QSet<QString> words;
     const QString text = QString::fromUtf8(bytes);
     for (QStringView line : QStringView(text).split(u'\n')) {
-        const QStringView word = line.trimmed();
+        QStringView word = line.trimmed();
+        // A zero-width no-break space at a word's start is invisible, and
+        // written as the file's first bytes it would be read as the mark of
+        // the encoding: the word would change by itself.
+        while (word.startsWith(QChar(0xFEFF)))
+            word = word.sliced(1);
         if (word.isEmpty() || std::any_of(word.begin(), word.end(),
                                           [](QChar c) { return c.isSpace() || c.isNull(); }))
             continue;

@@ -11,6 +11,7 @@ namespace scrivo
 // a UTF-8 text file in the data folder, one word per line (LF or CR LF), an
 // optional byte-order mark. Blank lines and surrounding white space are
 // skipped; a line holding white space inside is not a word and is dropped.
+// Zero-width no-break spaces at a word's start are not part of it.
 QSet<QString> parsePersonalWords(const QByteArray& content);
 
 // The file's words; none when it is missing or unreadable.
