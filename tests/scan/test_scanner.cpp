@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scanner core against SANE's test backend: real libsane, real frames.
+#include "scan/core/sanelibrary.h"
 #include "scan/core/scanner.h"
 #include "scan/sanetestdevices.h"
 
@@ -8,6 +9,7 @@
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace scrivo
@@ -95,8 +97,98 @@ TEST(Scanner, RestartSeesAChangedConfiguration)
     Scanner scanner;
     EXPECT_TRUE(listDevices(scanner, true).devices.isEmpty());
     configureSaneTestDevices(3);
-    EXPECT_TRUE(listDevices(scanner).devices.isEmpty()) << "listed again without a restart";
     EXPECT_EQ(listDevices(scanner, true).devices.size(), 3);
+    // SANE is let go after each listing, so any later listing sees it too.
+    configureSaneTestDevices(2);
+    EXPECT_EQ(listDevices(scanner).devices.size(), 2);
+}
+
+// Some backends take seconds in sane_exit: it runs after each use, while
+// the window is open, so that closing the window never waits for it.
+TEST(Scanner, SaneRunsOnlyWhileADeviceIsOpen)
+{
+    configureSaneTestDevices(1);
+    Scanner scanner;
+    const std::shared_ptr<SaneLibrary> library = SaneLibrary::acquire();
+    ASSERT_EQ(listDevices(scanner, true).devices.size(), 1);
+    EXPECT_FALSE(library->isStarted()) << "after the listing";
+    ASSERT_FALSE(openDevice(scanner).isEmpty());
+    EXPECT_TRUE(library->isStarted());
+    EXPECT_EQ(scan(scanner).outcome, ScanResult::Outcome::Picture);
+    scanner.closeDevice();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !library->isStarted(); }, kWaitMs))
+        << "after the device closed";
+
+    QSignalSpy failed(&scanner, &Scanner::deviceFailed);
+    scanner.openDevice(u"test:7"_s, {});
+    EXPECT_FALSE(next(failed).isEmpty());
+    EXPECT_FALSE(library->isStarted()) << "after a device that did not open";
+}
+
+TEST(Scanner, StartsAtAResolutionThatReadsTextUnlessOneIsRemembered)
+{
+    configureSaneTestDevices(1, {u"resolution 1"_s});
+    Scanner scanner;
+    listDevices(scanner, true);
+    const auto resolutionOf = [](const ScanOptions& options) {
+        const ScanOption* resolution = findOption(options, u"resolution"_s);
+        return resolution ? resolution->value.toDouble() : 0.0;
+    };
+    EXPECT_EQ(resolutionOf(openDevice(scanner)), 300);
+    EXPECT_EQ(resolutionOf(openDevice(scanner, {{u"resolution"_s, u"75"_s}})), 75);
+    // Other remembered values leave the starting resolution to it.
+    EXPECT_EQ(resolutionOf(openDevice(scanner, {{u"mode"_s, u"Gray"_s}})), 300);
+}
+
+TEST(ScanOptions, StartingResolutionReadsTextOrKeepsTheDevicesOwn)
+{
+    const auto option = [](double value, ScanOption::Constraint constraint) {
+        ScanOption o;
+        o.name = u"resolution"_s;
+        o.kind = ScanOption::Kind::Int;
+        o.unit = ScanOption::Unit::Dpi;
+        o.settable = true;
+        o.constraint = constraint;
+        o.value = int(value);
+        return o;
+    };
+    const auto range = [&](double value, double minimum, double maximum, double step) {
+        ScanOption o = option(value, ScanOption::Constraint::Range);
+        o.minimum = minimum;
+        o.maximum = maximum;
+        o.step = step;
+        return o;
+    };
+    const auto list = [&](double value, QList<double> numbers) {
+        ScanOption o = option(value, ScanOption::Constraint::NumberList);
+        o.numbers = numbers;
+        return o;
+    };
+    const struct {
+        const char* label;
+        ScanOption option;
+        QVariant expected; // invalid: the device's own value stays
+    } cases[] = {
+        {"range from 1", range(1, 1, 1200, 1), 300},
+        {"own value reads text", range(254, 1, 1200, 1), QVariant()},
+        {"steps of 25 from 50", range(75, 50, 1200, 25), 300},
+        {"steps of 100 from 50", range(75, 50, 1200, 100), 350},
+        {"tops out below 300", range(50, 50, 150, 0), 150},
+        {"list with 300", list(75, {75, 150, 300, 600}), 300},
+        {"list without 300", list(75, {600, 75, 150}), 600},
+        {"list below 300", list(75, {75, 100, 150}), 150},
+        {"own value is the highest", list(150, {75, 150}), QVariant()},
+        {"free value", option(50, ScanOption::Constraint::None), QVariant()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(startingResolution(c.option), c.expected) << c.label;
+    ScanOption fixed = range(1, 1, 1200, 0);
+    fixed.kind = ScanOption::Kind::Fixed;
+    fixed.value = 1.0;
+    EXPECT_EQ(startingResolution(fixed), QVariant(300.0));
+    ScanOption inactive = range(1, 1, 1200, 1);
+    inactive.active = false;
+    EXPECT_FALSE(startingResolution(inactive).isValid());
 }
 
 struct FormatCase {

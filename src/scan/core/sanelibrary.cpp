@@ -59,6 +59,12 @@ void SaneLibrary::stop()
     m_started = false;
 }
 
+void SaneLibrary::release()
+{
+    if (m_handles.empty())
+        stop();
+}
+
 SANE_Status SaneLibrary::open(const QByteArray& deviceName, SANE_Handle* handle)
 {
     *handle = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QThread>
+#include <atomic>
 #include <memory>
 #include <sane/sane.h>
 #include <vector>
@@ -31,16 +32,23 @@ public:
     bool start();
     // Closes every handle opened through open() and calls sane_exit.
     void stop();
+    // sane_exit when no device is open: some backends take seconds to shut
+    // down, so the library is let go after each use, while the window is
+    // still open, rather than when the window closes.
+    void release();
     SANE_Status open(const QByteArray& deviceName, SANE_Handle* handle);
     void close(SANE_Handle handle);
     // False once stop() has closed the handle behind its owner's back.
     bool isOpen(SANE_Handle handle) const;
 
+    // Whether sane_init has been called and sane_exit not yet (any thread).
+    bool isStarted() const { return m_started; }
+
 private:
     SaneLibrary();
 
     QThread m_thread;
-    bool m_started = false;
+    std::atomic<bool> m_started = false;
     std::vector<SANE_Handle> m_handles;
 };
 

@@ -39,19 +39,38 @@ void ScannerWorker::listDevices(bool restart)
                             QString::fromUtf8(d.model), QString::fromUtf8(d.type)});
         }
     }
+    if (available)
+        m_library.release();
     emit devicesListed(available, devices);
 }
 
 void ScannerWorker::openDevice(const QString& deviceName, const RememberedValues& remembered)
 {
-    closeDevice();
+    // The library stays up from one device to the next.
+    m_library.close(m_handle);
+    m_handle = nullptr;
     const SANE_Status status = m_library.open(deviceName.toUtf8(), &m_handle);
     if (status != SANE_STATUS_GOOD) {
+        m_library.release();
         emit deviceFailed(deviceName, sane::statusText(status));
         return;
     }
     sane::applyRemembered(m_handle, remembered);
+    applyStartingResolution(remembered);
     emit deviceOpened(deviceName, sane::readOptions(m_handle));
+}
+
+void ScannerWorker::applyStartingResolution(const RememberedValues& remembered)
+{
+    const QString name = QStringLiteral("resolution");
+    for (const auto& value : remembered)
+        if (value.first == name)
+            return;
+    const ScanOptions options = sane::readOptions(m_handle);
+    const ScanOption* resolution = findOption(options, name);
+    const QVariant start = resolution ? startingResolution(*resolution) : QVariant();
+    if (start.isValid())
+        sane::setOption(m_handle, *resolution, start);
 }
 
 void ScannerWorker::setOption(const ScanOption& option, const QVariant& value)
@@ -69,6 +88,7 @@ void ScannerWorker::closeDevice()
 {
     m_library.close(m_handle);
     m_handle = nullptr;
+    m_library.release();
 }
 
 void ScannerWorker::scan(quint64 serial)

@@ -44,6 +44,8 @@ signals:
 
 private:
     bool deviceOpen() const;
+    // Nothing remembered: a resolution that reads text (startingResolution).
+    void applyStartingResolution(const scrivo::RememberedValues& remembered);
 
     SaneLibrary& m_library;
     SANE_Handle m_handle = nullptr;

@@ -165,4 +165,34 @@ QString unitSuffix(ScanOption::Unit unit)
     return QString();
 }
 
+QVariant startingResolution(const ScanOption& resolution)
+{
+    constexpr double kReadable = 200;
+    constexpr double kWanted = 300;
+    const bool number =
+        resolution.kind == ScanOption::Kind::Int || resolution.kind == ScanOption::Kind::Fixed;
+    if (!number || !resolution.editable() || resolution.value.toDouble() >= kReadable)
+        return {};
+    double start = 0;
+    if (resolution.constraint == ScanOption::Constraint::Range) {
+        const double step = resolution.step > 0 ? resolution.step : 1;
+        const double above =
+            resolution.minimum + std::ceil((kWanted - resolution.minimum) / step - 1e-9) * step;
+        start = std::clamp(above, resolution.minimum, resolution.maximum);
+    } else if (resolution.constraint == ScanOption::Constraint::NumberList &&
+               !resolution.numbers.isEmpty()) {
+        QList<double> offered = resolution.numbers;
+        std::sort(offered.begin(), offered.end());
+        const auto at = std::lower_bound(offered.begin(), offered.end(), kWanted);
+        start = at != offered.end() ? *at : offered.last();
+    } else {
+        return {};
+    }
+    if (start <= resolution.value.toDouble())
+        return {};
+    if (resolution.kind == ScanOption::Kind::Int)
+        return int(std::lround(start));
+    return start;
+}
+
 } // namespace scrivo

@@ -91,6 +91,14 @@ QString deviceSettingsKey(const QString& deviceName);
 QVariant valueFromText(const ScanOption& option, const QString& text);
 QString textFromValue(const ScanOption& option, const QVariant& value);
 
+// The resolution a device starts at when none is remembered for it: its own
+// value when that reads text well (200 dpi or more); otherwise 300 dpi, or
+// the offered value nearest above it, or the device's highest. Invalid when
+// the device's own value stays (or the option is no resolution that can be
+// chosen). Backends that start at the lowest value they can do (1 dpi)
+// would otherwise give pictures nobody can read.
+QVariant startingResolution(const ScanOption& resolution);
+
 // The unit as a spin box suffix (" dpi", " mm", " %"...); empty for none.
 QString unitSuffix(ScanOption::Unit unit);
 
