@@ -6,9 +6,12 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace scrivo
 {
@@ -101,6 +104,28 @@ TEST_F(SystemFolderTest, CopyInstallsTheFileOrNothing)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(CopyLanguageFile(system + QStringLiteral("/missing"), target, error));
     EXPECT_EQ(test::folderEntries(tessdata), QStringList());
+}
+
+// Every start looks for the system's languages: the look is silent (a
+// language-less engine started to ask the library for its folder printed
+// its complaint on the terminal).
+TEST(SystemTrainedDataFolders, AreFoundWithoutAWordOnTheTerminal)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray capture = QFile::encodeName(folder.filePath(QStringLiteral("stderr")));
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    FILE* sink = std::fopen(capture.constData(), "w");
+    ASSERT_NE(sink, nullptr);
+    dup2(fileno(sink), STDERR_FILENO);
+    const QStringList folders = SystemTrainedDataFolders();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::fclose(sink);
+    EXPECT_EQ(test::readFileBytes(QFile::decodeName(capture)), QByteArray());
+    EXPECT_EQ(folders, SystemTrainedDataFolders());
 }
 
 TEST(SystemTrainedDataFolders, StartsWithTheLibrarysOwnFolderAndListsEachOnce)

@@ -9,8 +9,10 @@ namespace scrivo
 
 // The folders where this computer's Tesseract keeps the recognition
 // languages its packages installed (Debian's tesseract-ocr-deu puts
-// deu.traineddata there): the library's own default data folder first, then
-// the usual distribution folders; each existing folder once.
+// deu.traineddata there): the distributions' folders that exist, the one
+// Debian's library reads first at the head; each once. They are looked
+// for, not asked of the library: it names its folder only when an engine
+// starts, and a start without a language complains on the terminal.
 QStringList SystemTrainedDataFolders();
 
 // The first file folder/codeFile (codeFile a plain file name such as
