@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard habits and window memory of the main window.
 #include "app/core/settingkeys.h"
+#include "app/core/windowsize.h"
 #include "app/ui/memoeditor.h"
 #include "batch/ui/pdfform.h"
+#include "common/core/menumnemonics.h"
+#include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"
 #include "windowfixture.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -18,6 +24,7 @@
 
 using namespace scrivo;
 using namespace scrivo::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -223,7 +230,10 @@ TEST_F(KeysTest, TheMainWindowComesBackWhereItWasClosed)
     createWindow();
     EXPECT_EQ(window->geometry(), place);
 
-    const QSize defaultSize(ScaleDimension(window.get(), 680), ScaleDimension(window.get(), 419));
+    // A place that cannot be read counts as none: the first start's size.
+    const QSize defaultSize = firstWindowSize(
+        window->screen()->availableGeometry().size(),
+        QSize(ScaleDimension(window.get(), 680), ScaleDimension(window.get(), 419)));
     for (const char* stored : {"not base64 at all!", "AAAA", "", "\xc3\xa9"}) {
         window->context().setSettingsValue(settings::kMainWindowGeometry,
                                            QString::fromUtf8(stored));
@@ -246,3 +256,85 @@ TEST_F(KeysTest, TheBatchWindowComesBackWhereItWasClosed)
 }
 
 } // namespace
+
+TEST(MenuMnemonics, EachCaptionGetsAFreeLetterOfItsOwn)
+{
+    const struct {
+        QStringList captions;
+        QStringList expected;
+    } cases[] = {
+        // Word-initial letters first, case ignored, then any free letter.
+        {{u"File"_s, u"find"_s, u"Format"_s}, {u"&File"_s, u"f&ind"_s, u"F&ormat"_s}},
+        {{u"Save as Text"_s, u"Save as PDF"_s, u"Exit"_s},
+         {u"&Save as Text"_s, u"Save &as PDF"_s, u"&Exit"_s}},
+        // A translator's mark is kept unless an earlier item has its letter.
+        {{u"E&xit"_s, u"&Edit"_s, u"&Exit"_s}, {u"E&xit"_s, u"&Edit"_s, u"Ex&it"_s}},
+        // Literal ampersands, the key after a tab, no letter at all.
+        {{u"Black && White"_s, u"Paste\tCtrl+V"_s, u"Paste Image"_s, u"..."_s},
+         {u"&Black && White"_s, u"&Paste\tCtrl+V"_s, u"Paste &Image"_s, u"..."_s}},
+        {{u"A & B"_s}, {u"&A && B"_s}},
+        // Letters beyond ASCII; a name without a free letter shares its first.
+        {{u"Öffnen"_s, u"Ö"_s}, {u"&Öffnen"_s, u"&Ö"_s}},
+        {{u""_s}, {u""_s}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withMnemonics(c.captions), c.expected) << c.captions.join(u'|').toStdString();
+        // Choosing again changes nothing.
+        EXPECT_EQ(withMnemonics(c.expected), c.expected) << c.captions.join(u'|').toStdString();
+    }
+    EXPECT_EQ(mnemonicOf(u"F&ormat"_s), QChar(u'O'));
+    EXPECT_EQ(mnemonicOf(u"Black && White"_s), QChar());
+}
+
+// Alt+letter reaches every menu of the bar and every item of an open menu,
+// in each shipped interface language.
+class MenuMnemonicsTest : public WindowTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    // Every shown item has a key; keys are unique unless the menu has more
+    // items than letters (a list of names, where a key steps through them).
+    static void expectOwnKeys(const QList<QAction*>& items, const QString& where)
+    {
+        QList<QAction*> shown;
+        for (QAction* item : items)
+            if (!item->isSeparator() && item->isVisible() && !item->text().isEmpty())
+                shown.append(item);
+        QMap<QChar, QString> seen;
+        for (QAction* item : shown) {
+            const QChar key = mnemonicOf(item->text());
+            EXPECT_FALSE(key.isNull()) << where.toStdString() << ": " << item->text().toStdString();
+            if (key.isNull() || shown.size() > 26)
+                continue;
+            EXPECT_FALSE(seen.contains(key))
+                << where.toStdString() << ": " << item->text().toStdString() << " and "
+                << seen.value(key).toStdString();
+            seen.insert(key, item->text());
+        }
+    }
+};
+
+TEST_P(MenuMnemonicsTest, EveryMenuAndItemHasItsOwnAltKey)
+{
+    createWindowInLanguage(QLatin1String(GetParam()));
+    // The batch window's menus too.
+    ASSERT_NE(window->openBatchWindow(), nullptr);
+    expectOwnKeys(window->menuBar()->actions(), u"menu bar"_s);
+    EXPECT_EQ(mnemonicOf(window->menuBar()->actions().constFirst()->text()),
+              TranslateText(u"File"_s).at(0).toUpper());
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        menu->popup(QPoint());
+        expectOwnKeys(menu->actions(), menu->objectName() + u' ' + menu->title());
+        menu->hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLanguages, MenuMnemonicsTest,
+                         ::testing::Values("en_US", "de_DE", "fr_FR", "es_ES"));
+
+TEST_F(KeysTest, AltFOpensTheFileMenu)
+{
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+    auto* file = child<QMenu>(QStringLiteral("File1"));
+    EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000));
+    file->hide();
+}

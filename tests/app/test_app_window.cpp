@@ -2,8 +2,10 @@
 // The main window without recognition: controls, availability, loading,
 // pasting, dropping, region selection, keyboard and button menus.
 #include "app/core/settingkeys.h"
+#include "app/core/windowsize.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/runclock.h"
+#include "app/ui/statuslabel.h"
 #include "common/core/error.h"
 #include "common/ui/buttonmenu.h"
 #include "support/test_support.h"
@@ -17,12 +19,16 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -775,4 +781,90 @@ TEST_F(WindowTest, LanguageItemOpensTheChooserModally)
     });
     action(QStringLiteral("Language1"))->trigger();
     EXPECT_EQ(opened, QStringLiteral("scrivo::TTranslateForm"));
+}
+
+TEST(FirstWindowSize, AShareOfTheScreenWithinTheWindowsBounds)
+{
+    const QSize smallest(680, 419);
+    const struct {
+        QSize available;
+        QSize expected;
+    } cases[] = {
+        {{1920, 1050}, {1152, 787}}, // a common desktop: room for picture and text
+        {{3840, 2100}, {2304, 1575}},
+        {{800, 600}, {680, 450}}, // never under the smallest useful size...
+        {{640, 400}, {640, 400}}, // ...unless the screen is smaller still
+        {{0, 0}, {1, 1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(firstWindowSize(c.available, smallest), c.expected)
+            << c.available.width() << 'x' << c.available.height();
+}
+
+TEST_F(WindowTest, FirstStartOpensAtTheScreensShare)
+{
+    const QSize available = window->screen()->availableGeometry().size();
+    const QSize smallest(ScaleDimension(window.get(), 680), ScaleDimension(window.get(), 419));
+    EXPECT_EQ(window->size(), firstWindowSize(available, smallest));
+    EXPECT_GE(window->height(), available.height() * 3 / 4);
+}
+
+// A message longer than the status bar is not cut off unseen: it ends in an
+// ellipsis and shows whole as the tooltip; it never widens the window.
+TEST_F(WindowTest, ALongStatusMessageCanBeReadWhole)
+{
+    window->show();
+    auto* label = child<StatusLabel>(QStringLiteral("StatusBar1Panel"));
+    const int width = window->width();
+    const QString message =
+        QStringLiteral("The language files are not in it. ").repeated(30) + QStringLiteral("End.");
+    label->setText(message);
+    QApplication::processEvents();
+    EXPECT_EQ(window->statusText(), message);
+    EXPECT_EQ(window->width(), width);
+    EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << label->shownText().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()),
+              label->contentsRect().width());
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(label, &tip);
+    EXPECT_EQ(label->toolTip(), message);
+
+    label->setText(QStringLiteral("Done."));
+    EXPECT_EQ(label->shownText(), QStringLiteral("Done."));
+}
+
+// The desktop entry offers "Open With Scrivo" for exactly the types the
+// open dialog offers, each named by the system's MIME database.
+TEST_F(WindowTest, TheDesktopEntryDeclaresWhatTheOpenDialogOffers)
+{
+    auto* dialog = child<QFileDialog>(QStringLiteral("OpenDialog1"));
+    QStringList filters;
+    QTimer::singleShot(0, dialog, [&] {
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    window->ButtonLoadClick();
+    ASSERT_FALSE(filters.isEmpty());
+    QSet<QString> offered;
+    const QMimeDatabase types;
+    static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
+    for (auto it = pattern.globalMatch(filters.constFirst()); it.hasNext();)
+        offered.insert(
+            types.mimeTypeForFile(u"x." + it.next().captured(1), QMimeDatabase::MatchExtension)
+                .name());
+    EXPECT_TRUE(offered.contains(QStringLiteral("application/pdf")));
+
+    QSet<QString> declared;
+    const QString entry =
+        QString::fromUtf8(readFileBytes(sourceDir() + QStringLiteral("/data/scrivo.desktop")));
+    for (const QString& line : entry.split(u'\n'))
+        if (line.startsWith(u"MimeType="))
+            for (const QString& type : line.mid(9).trimmed().split(u';', Qt::SkipEmptyParts))
+                declared.insert(type);
+    const auto sorted = [](const QSet<QString>& set) {
+        QStringList list = set.values();
+        list.sort();
+        return list.join(u' ').toStdString();
+    };
+    EXPECT_EQ(sorted(declared), sorted(offered));
 }

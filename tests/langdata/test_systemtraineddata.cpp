@@ -124,7 +124,7 @@ TEST(SystemTrainedDataFolders, AreFoundWithoutAWordOnTheTerminal)
     dup2(saved, STDERR_FILENO);
     close(saved);
     std::fclose(sink);
-    EXPECT_EQ(test::readFileBytes(QFile::decodeName(capture)), QByteArray());
+    EXPECT_EQ(test::readFileBytes(QFile::decodeName(capture)).toStdString(), std::string());
     EXPECT_EQ(folders, SystemTrainedDataFolders());
 }
 

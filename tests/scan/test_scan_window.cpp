@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -290,6 +291,11 @@ TEST_F(ScanWindowTest, BatchScanReadsEveryPageOfTheFeederIntoTheList)
         EXPECT_TRUE(path.endsWith(u"/page-%1.png"_s.arg(row + 1, 4, 10, QLatin1Char('0'))));
         EXPECT_EQ(QImage(path).size(), QSize(100, 200));
         EXPECT_EQ(list->item(row, 1)->text(), u"1"_s);
+        // However narrow the column, the page's name shows; the path is
+        // the tooltip.
+        const QString shown = list->fontMetrics().elidedText(path, list->textElideMode(), 120);
+        EXPECT_TRUE(shown.endsWith(QFileInfo(path).fileName())) << shown.toStdString();
+        EXPECT_EQ(list->item(row, 0)->toolTip(), path);
     }
     EXPECT_TRUE(form->findChild<QPushButton*>(u"Button2"_s)->isEnabled());
     EXPECT_FALSE(view()->hasPicture()) << "the main window's picture is not touched";

@@ -3,18 +3,21 @@
 
 #include "app/core/settingkeys.h"
 #include "app/core/singlerun.h"
+#include "app/core/windowsize.h"
 #include "app/ui/commandbutton.h"
 #include "app/ui/imageworkspace.h"
 #include "app/ui/languagebar.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/pagecontrol.h"
 #include "app/ui/scanpart.h"
+#include "app/ui/statuslabel.h"
 #include "app/ui/textworkspace.h"
 #include "app/ui/themeicons.h"
 #include "batch/ui/pdfform.h"
 #include "common/core/qttranslation.h"
 #include "common/core/translation.h"
 #include "common/ui/confirmdialog.h"
+#include "common/ui/menumnemonics.h"
 #include "common/ui/restart.h"
 #include "image/ui/imageview.h"
 #include "ocr/core/catalogue.h"
@@ -116,10 +119,14 @@ void TAppForm::FormCreate()
     qApp->installEventFilter(this);
     setAcceptDrops(true);
 
-    resize(ScaleDimension(this, 680), ScaleDimension(this, 419));
-    if (const QScreen* screen = this->screen())
+    const QSize smallest(ScaleDimension(this, 680), ScaleDimension(this, 419));
+    resize(smallest);
+    if (const QScreen* screen = this->screen()) {
+        resize(firstWindowSize(screen->availableGeometry().size(), smallest));
         move(screen->availableGeometry().center() - rect().center());
+    }
     restoreWindowPlace();
+    keepMenuMnemonics(this);
 }
 
 // Qt's dialogs and standard buttons speak the interface language too.
@@ -146,7 +153,7 @@ void TAppForm::createControls()
     m_centralLayout->addWidget(ProgressBar1);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusPanel = new QLabel(statusBar());
+    m_statusPanel = new StatusLabel(statusBar());
     m_statusPanel->setObjectName(QStringLiteral("StatusBar1Panel"));
     m_statusPanel->setMinimumWidth(ScaleDimension(this, 450));
     statusBar()->addWidget(m_statusPanel, 1);

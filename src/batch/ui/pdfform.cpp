@@ -9,6 +9,7 @@
 #include "common/core/backgroundjob.h"
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"
+#include "common/ui/menumnemonics.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -85,6 +86,7 @@ void TFormPDF::FormCreate()
     resize(ScaleDimension(this, 464), ScaleDimension(this, 296));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    keepMenuMnemonics(this);
 }
 
 void TFormPDF::createControls()
@@ -182,6 +184,9 @@ void TFormPDF::createList()
     ListView1->setShowGrid(true);
     ListView1->setMouseTracking(true);
     ListView1->setWordWrap(false);
+    // A long path keeps its file's name in view (scanned pages differ in
+    // their names only); the whole path is the name's tooltip.
+    ListView1->setTextElideMode(Qt::ElideLeft);
     ListView1->installEventFilter(this);
 
     PopupMenu1 = new QMenu(this);
@@ -268,6 +273,7 @@ void TFormPDF::addFile(const QString& path)
     ListView1->insertRow(row);
     auto* name = new QTableWidgetItem(path);
     name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+    name->setToolTip(path);
     // Kept with the row in memory only, for the run that draws the pages.
     if (!password.isEmpty())
         name->setData(kPasswordRole, password);
