@@ -126,6 +126,18 @@ QString writeScannedPdf(const QString& path, const QList<QImage>& pictures, int 
     return path;
 }
 
+QString writeEnlargedPdf(const QString& source, const QString& path, double userUnit)
+{
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(source).constData());
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+        page.getObjectHandle().replaceKey("/UserUnit", QPDFObjectHandle::newReal(userUnit, 2));
+    const QByteArray name = QFile::encodeName(path);
+    QPDFWriter writer(pdf, name.constData());
+    writer.write();
+    return path;
+}
+
 QString writeEncryptedPdf(const QString& source, const QString& path)
 {
     const int code = QProcess::execute(QStringLiteral("qpdf"),

@@ -33,6 +33,10 @@ QString writeRawPdf(const QString& path, const QList<RawPage>& pages);
 QString writeScannedPdf(const QString& path, const QList<QImage>& pictures, int ppi,
                         bool jpeg = true, const QByteArray& filter = {});
 
+// A copy of pdf whose pages measure userUnit times their size (each page's
+// /UserUnit; 1/72 inch by default).
+QString writeEnlargedPdf(const QString& source, const QString& path, double userUnit);
+
 // A copy of pdf that opens only with a user password (made by qpdf).
 QString writeEncryptedPdf(const QString& source, const QString& path);
 

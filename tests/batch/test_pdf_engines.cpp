@@ -156,6 +156,35 @@ INSTANTIATE_TEST_SUITE_P(Engines, PdfEngines, ::testing::Values(true, false), []
     return std::string(info.param ? "Poppler" : "Tools");
 });
 
+// A page drawn at the batch's resolution when it fits the pixel limit
+// (64 megapixels), otherwise at the largest whole resolution that does, and
+// not at all below 36 dpi.
+TEST(PopplerPages, LargePagesTakeTheLargestResolutionWithinTheLimit)
+{
+    const struct {
+        QSizeF points;
+        int dpi;
+        int drawn;
+    } cases[] = {
+        {{595.28, 841.89}, 300, 300}, {{2160, 2160}, 300, 273}, {{2160, 2160}, 200, 200},
+        {{14400, 14400}, 300, 40},    {{14400, 200}, 600, 347}, {{35000, 35000}, 300, 0},
+        {{0, 842}, 300, 0},           {{595.28, 841.89}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const int dpi = pageDrawingDpi(c.points, c.dpi);
+        EXPECT_EQ(dpi, c.drawn) << c.points.width() << " x " << c.points.height() << " at "
+                                << c.dpi;
+        if (dpi <= 0)
+            continue;
+        const QSize size = pageImageSize(c.points, dpi);
+        EXPECT_LE(qint64(size.width()) * size.height(), 64LL * 1024 * 1024);
+        if (dpi < c.dpi) {
+            const QSize larger = pageImageSize(c.points, dpi + 1);
+            EXPECT_GT(qint64(larger.width()) * larger.height(), 64LL * 1024 * 1024);
+        }
+    }
+}
+
 TEST(PopplerPages, TransparentPageKeepsItsBackgroundOthersLieOnWhite)
 {
     QTemporaryDir dir;

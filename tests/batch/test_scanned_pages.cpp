@@ -106,5 +106,47 @@ TEST_F(ScannedPages, ProtectedScanOpensWithItsPassword)
     EXPECT_EQ(popplerPageCount(locked, QByteArrayLiteral("secret")), 1);
 }
 
+// A page too large for the batch's resolution (9000 x 9000 px at 300 dpi)
+// is drawn at the largest resolution within the pixel limit, which its
+// picture records, and reads; so does a page enlarged by its /UserUnit. A
+// page that would need less than a readable resolution is refused, saying
+// why.
+TEST_F(ScannedPages, LargePagesAreDrawnWithinThePixelLimitAndRead)
+{
+    const QString text = QStringLiteral("Large pages are read");
+    const QString large =
+        test::writeTextPdf(path("large.pdf"), {text}, QSizeF(2160, 2160)); // 30 x 30 inches
+    const QString enlarged = test::writeEnlargedPdf(
+        test::writeTextPdf(path("small.pdf"), {text}, QSizeF(360, 200)), path("unit.pdf"), 10);
+    // Each page's corner that holds the words, in parts of its size, and
+    // the resolution it is drawn at (the enlarged page's follows Poppler's
+    // view of its unit).
+    const struct {
+        QString pdf;
+        QSizeF corner;
+        int dpi;
+    } pages[] = {{large, {1 / 3.0, 1 / 8.0}, 273}, {enlarged, {1, 1 / 2.0}, 0}};
+    for (const auto& [pdf, corner, expectedDpi] : pages) {
+        const DrawnPdfPage drawn = readablePdfPage(pdf, 1, 300);
+        ASSERT_FALSE(drawn.picture.isNull()) << drawn.problem.toStdString();
+        const QImage& picture = drawn.picture;
+        EXPECT_LE(qint64(picture.width()) * picture.height(), 64LL * 1024 * 1024);
+        const int dpi = qRound(picture.dotsPerMeterX() * 0.0254);
+        if (expectedDpi > 0) {
+            EXPECT_EQ(dpi, expectedDpi);
+            EXPECT_EQ(picture.size(), pageImageSize(QSizeF(2160, 2160), dpi));
+        }
+        const QImage words = picture.copy(0, 0, int(picture.width() * corner.width()),
+                                          int(picture.height() * corner.height()));
+        EXPECT_EQ(textOf(words).simplified(), text) << pdf.toStdString();
+    }
+    const QString huge =
+        test::writeRawPdf(path("huge.pdf"), {{QSizeF(35000, 35000), "0 0 m 100 100 l S"}});
+    const DrawnPdfPage refused = readablePdfPage(huge, 1, 300);
+    EXPECT_TRUE(refused.picture.isNull());
+    EXPECT_TRUE(refused.problem.contains(QStringLiteral("too large")))
+        << refused.problem.toStdString();
+}
+
 } // namespace
 } // namespace scrivo

@@ -21,9 +21,10 @@ namespace scrivo
 namespace
 {
 
-// Larger pages are not drawn: their pixels would not fit Qt's own limit
-// for one picture, so they could not be read anyway.
+// Larger pages are drawn at a lower resolution: a picture that size would
+// pass Qt's own limit for one picture, and the engine's memory with it.
 constexpr qint64 kMaxPagePixels = 64LL * 1024 * 1024;
+constexpr int kMinUsefulDpi = 36;
 
 // Qt's PNG writer turns quality q into zlib level (100 - q) * 9 / 91.
 constexpr int kFastPngQuality = 80;
@@ -84,11 +85,25 @@ QString pageProblem(const QString& format, int page, const QString& pdf)
     return FormatText(format, {QString::number(page), QDir::toNativeSeparators(pdf)});
 }
 
-// Draws one page; a null picture when the page cannot be drawn.
-QImage drawPage(const Poppler::Page& page, int dpi)
+QString tooLargeProblem(int page, const QString& pdf)
 {
+    return pageProblem(
+        TranslateText(QStringLiteral(
+            "Page %s of %s is too large to be drawn at a resolution at which it can be read.")),
+        page, pdf);
+}
+
+bool fitsPixelLimit(QSize size)
+{
+    return !size.isEmpty() && qint64(size.width()) * size.height() <= kMaxPagePixels;
+}
+
+// Draws one page; a null picture when the page cannot be drawn.
+QImage drawPage(const Poppler::Page& page, int requestedDpi)
+{
+    const int dpi = pageDrawingDpi(page.pageSizeF(), requestedDpi);
     const QSize size = pageImageSize(page.pageSizeF(), dpi);
-    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxPagePixels)
+    if (dpi <= 0 || !fitsPixelLimit(size))
         return QImage();
     QImage image = page.renderToImage(dpi, dpi, 0, 0, size.width(), size.height());
     if (image.isNull())
@@ -110,6 +125,17 @@ QImage drawPage(const Poppler::Page& page, int dpi)
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     return image;
+}
+
+// Why a page gave no picture: too large for any readable resolution, or
+// Poppler could not draw it.
+QString drawingProblem(const Poppler::Page* page, int dpi, int number, const QString& pdf)
+{
+    if (page && !pageImageSize(page->pageSizeF(), dpi).isEmpty() &&
+        pageDrawingDpi(page->pageSizeF(), dpi) == 0)
+        return tooLargeProblem(number, pdf);
+    return pageProblem(TranslateText(QStringLiteral("Page %s of %s cannot be drawn.")), number,
+                       pdf);
 }
 
 // What happened to one page.
@@ -145,8 +171,7 @@ PageOutcome renderPage(const RenderTask& task, Poppler::Document& document, int 
     const std::unique_ptr<Poppler::Page> page = document.page(number - 1);
     const QImage image = page ? drawPage(*page, task.dpi) : QImage();
     if (image.isNull()) {
-        outcome.problem = pageProblem(
-            TranslateText(QStringLiteral("Page %s of %s cannot be drawn.")), number, task.pdf);
+        outcome.problem = drawingProblem(page.get(), task.dpi, number, task.pdf);
         return outcome;
     }
     QImageWriter writer(pageImagePath(task.outputRoot, number), "png");
@@ -229,6 +254,26 @@ PdfPageInfo popplerPageInfo(const QString& pdf, const QByteArray& password)
     return info;
 }
 
+QString noPagesReason(PdfProblem problem, bool passwordGiven)
+{
+    switch (problem) {
+    case PdfProblem::Missing:
+        return TranslateText(QStringLiteral("The file no longer exists."));
+    case PdfProblem::Damaged:
+        return TranslateText(
+            QStringLiteral("The file cannot be opened: it is damaged or not a PDF."));
+    case PdfProblem::NeedsPassword:
+        return passwordGiven ? TranslateText(QStringLiteral(
+                                   "The file is protected by a password, and the password given "
+                                   "does not open it."))
+                             : TranslateText(QStringLiteral(
+                                   "The file is protected by a password, and none was given."));
+    case PdfProblem::None:
+        break;
+    }
+    return TranslateText(QStringLiteral("The file has no pages."));
+}
+
 int popplerPageCount(const QString& pdf, const QByteArray& password)
 {
     return popplerPageInfo(pdf, password).pages;
@@ -242,6 +287,25 @@ QSize pageImageSize(QSizeF points, int dpi)
         return pixels > 0 && pixels < 1e9 ? int(std::floor(pixels + 1e-7)) : 0;
     };
     return QSize(cut(points.width()), cut(points.height()));
+}
+
+int pageDrawingDpi(QSizeF points, int dpi)
+{
+    if (dpi <= 0)
+        return 0;
+    const QSize size = pageImageSize(points, dpi);
+    if (size.isEmpty())
+        return 0;
+    if (fitsPixelLimit(size))
+        return dpi;
+    const double area = double(size.width()) * size.height();
+    int lower = int(std::floor(dpi * std::sqrt(double(kMaxPagePixels) / area)));
+    // The cut-off fractions may leave room for one more step, or none.
+    while (lower + 1 < dpi && fitsPixelLimit(pageImageSize(points, lower + 1)))
+        ++lower;
+    while (lower >= kMinUsefulDpi && !fitsPixelLimit(pageImageSize(points, lower)))
+        --lower;
+    return lower >= kMinUsefulDpi ? lower : 0;
 }
 
 bool hasSeeThroughArea(const QImage& image)
@@ -276,8 +340,7 @@ DrawnPdfPage drawPdfPageWithPoppler(const QString& pdf, int page, int dpi,
         drawn.picture = drawPage(*pdfPage, dpi);
     }
     if (drawn.picture.isNull())
-        drawn.problem =
-            pageProblem(TranslateText(QStringLiteral("Page %s of %s cannot be drawn.")), page, pdf);
+        drawn.problem = drawingProblem(pdfPage.get(), dpi, page, pdf);
     return drawn;
 }
 

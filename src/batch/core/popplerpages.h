@@ -29,14 +29,19 @@ struct PdfPageInfo {
 // password; empty for none), and why it gives none when it cannot be read.
 PdfPageInfo popplerPageInfo(const QString& pdf, const QByteArray& password = {});
 
+// Why a PDF gives no pages, for the user: missing, damaged, locked (with
+// passwordGiven: the password given does not open it) or without pages.
+QString noPagesReason(PdfProblem problem, bool passwordGiven);
+
 // The document's page count; 0 for a file that cannot be opened (missing,
 // unreadable, damaged, not a PDF, locked by a password it is not given,
 // empty). password opens a protected file.
 int popplerPageCount(const QString& pdf, const QByteArray& password = {});
 
 // One page (1-based) drawn in memory exactly as renderPdfWithPoppler writes
-// it, with its resolution set; a null picture and the reason, for the user,
-// when it cannot be drawn. Safe to call on several threads at once.
+// it, at pageDrawingDpi, with that resolution set; a null picture and the
+// reason, for the user, when it cannot be drawn. Safe to call on several
+// threads at once.
 struct DrawnPdfPage {
     QImage picture;
     QString problem;
@@ -48,6 +53,14 @@ DrawnPdfPage drawPdfPageWithPoppler(const QString& pdf, int page, int dpi,
 // per inch: points x dpi / 72, fractions cut off (595.28 x 841.89 points
 // at 72 dpi give 595 x 841).
 QSize pageImageSize(QSizeF points, int dpi);
+
+// The resolution a page of the given size in points is drawn at: dpi, or,
+// for a page whose picture at dpi would pass the pixel limit of one picture
+// (64 megapixels), the largest whole resolution within it. 0 when that is
+// below 36 dpi (half a pixel per point), where print is a few pixels tall:
+// every page within the 200-inch limit of a PDF page fits above it, only an
+// enlarged one (a large /UserUnit) does not.
+int pageDrawingDpi(QSizeF points, int dpi);
 
 // Decides the background a page is drawn on. A page counts as transparent
 // when, drawn on a transparent background, part of its painting is itself
