@@ -276,13 +276,26 @@ TEST_P(BatchEngines, DamagedAndProtectedPdfsLeaveTheEditorAndPictureAlone)
         onNextModal(QStringLiteral("PasswordDialog"),
                     [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
     TFormPDF* form = openForm({damaged, locked});
+    // Start asks about the typed text first: the batch may replace it.
+    clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesDiscard"));
     ModalCloser closer;
     button(form, "Button2")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.texts.isEmpty(); }, 60000));
-    EXPECT_TRUE(closer.texts.first().startsWith(QStringLiteral("Nothing to read!")));
+    const auto told = [&] {
+        return closer.texts.filter(QStringLiteral("Nothing to read!")).value(0);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told().isEmpty(); }, 60000))
+        << closer.texts.join(u'|').toStdString();
+    EXPECT_TRUE(told().startsWith(QStringLiteral("Nothing to read!")));
     for (const QString& path : {damaged, locked})
-        EXPECT_TRUE(closer.texts.first().contains(QStringLiteral("Skipped ") + path + u':'))
-            << closer.texts.first().toStdString();
+        EXPECT_TRUE(told().contains(QStringLiteral("Skipped ") + path + u':'))
+            << told().toStdString();
+    // Each file says which of the two holds.
+    EXPECT_TRUE(told().contains(
+        damaged + QStringLiteral(": The file cannot be opened: it is damaged or not a PDF.")))
+        << told().toStdString();
+    EXPECT_TRUE(told().contains(
+        locked + QStringLiteral(": The file is protected by a password, and none was given.")))
+        << told().toStdString();
     EXPECT_EQ(editorText(), QStringLiteral("Text I typed"));
     EXPECT_EQ(view()->picture(), before);
     EXPECT_TRUE(button(form, "Button1")->isEnabled());
@@ -291,6 +304,63 @@ TEST_P(BatchEngines, DamagedAndProtectedPdfsLeaveTheEditorAndPictureAlone)
     EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
     EXPECT_FALSE(window->runState().running());
     EXPECT_FALSE(window->runState().batch);
+}
+
+// A run none of whose pages can be drawn does not end in silence: it says
+// there was nothing to read and why, as a list of unreadable files does.
+TEST_F(BatchWindowTest, PagesThatCannotBeDrawnAreToldAsNothingToRead)
+{
+    const QString huge = writeRawPdf(file(QStringLiteral("huge.pdf")),
+                                     {{QSizeF(35000, 35000), "0 0 m 100 100 l S"}});
+    TFormPDF* form = openForm({huge});
+    QPointer<TFormPDF> alive(form);
+    ModalCloser closer;
+    button(form, "Button2")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.texts.isEmpty(); }, 60000));
+    const QString told = closer.texts.first();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Nothing to read!"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Skipped ") + huge + QStringLiteral(", page 1: ")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("too large"))) << told.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 30000));
+    EXPECT_FALSE(window->runState().running());
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+}
+
+// A batch whose pages all kept their own text leaves no picture: Start OCR
+// is off, and the save counts those pages as the batch did, in its words.
+TEST_F(BatchWindowTest, PagesTakenAsTheyWereLeaveNothingForStartOcrAndCountAlike)
+{
+    const QString born = writeTextPdf(file(QStringLiteral("born.pdf")),
+                                      {QStringLiteral("First words"), QStringLiteral("More words")},
+                                      QSizeF(612, 300));
+    window->openPicture(picture(QStringLiteral("mine.png"), QStringLiteral("My own picture")));
+    ASSERT_TRUE(runToEnd(openForm({born}, false)));
+    EXPECT_TRUE(window->statusText().endsWith(
+        QStringLiteral("Pages read: 0 of 2. Skipped: 0. Pages that kept their own text: 2.")))
+        << window->statusText().toStdString();
+    EXPECT_TRUE(view()->picture().isNull());
+    EXPECT_FALSE(startButton()->isEnabled());
+    // The view shows the batch's pages, no longer the picture opened before.
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("mine.png")))
+        << window->windowTitle().toStdString();
+
+    const QString saved = file(QStringLiteral("kept.pdf"));
+    saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), saved);
+    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("Pages that kept their own text: 2.")))
+        << window->statusText().toStdString();
+}
+
+// A PDF that gives no page leaves the picture as it was, and the title does
+// not name it.
+TEST_F(BatchWindowTest, TitleNeverNamesAPdfThatCouldNotBeOpened)
+{
+    const QString invalid = file(QStringLiteral("invalid.pdf"));
+    ASSERT_TRUE(writeFileBytes(invalid, "%PDF-1.4\nnothing else"));
+    window->openPicture(invalid);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !window->windowTitle().contains(QStringLiteral("invalid.pdf")); }, 30000))
+        << window->windowTitle().toStdString();
 }
 
 // At the end the main window says how many pages were read and how many
@@ -788,7 +858,7 @@ TEST_F(BatchWindowTest, PagesThatAlreadyHaveTextAreTakenAsTheyWere)
     EXPECT_EQ(editorText(), QStringLiteral("Born digital words\n\n\n\nScanned page words\n"))
         << editorText().toStdString();
     EXPECT_TRUE(window->statusText().endsWith(
-        QStringLiteral("Pages read: 1 of 2. Skipped: 0. Pages taken as they were: 1.")))
+        QStringLiteral("Pages read: 1 of 2. Skipped: 0. Pages that kept their own text: 1.")))
         << window->statusText().toStdString();
 
     QAction* item = action(QStringLiteral("SaveasSearchablePDF2"));
@@ -983,6 +1053,32 @@ TEST_F(BatchWindowTest, PageDownShowsTheNextPageOfAnOpenedPdf)
     QTest::keyClick(view(), Qt::Key_PageDown);
     QTest::qWait(300);
     EXPECT_EQ(view()->picture(), other);
+}
+
+// STOP with a page range counts the pages of the range in both windows.
+TEST_F(BatchWindowTest, StopWithAPageRangeCountsTheRangeInBothWindows)
+{
+    QList<QImage> scans;
+    for (const auto& [name, lines] :
+         {std::pair(QStringLiteral("zero.png"), QStringList{QStringLiteral("Left out words")}),
+          std::pair(QStringLiteral("one.png"), QStringList{QStringLiteral("Opening page words")}),
+          std::pair(QStringLiteral("two.png"), longPage(QStringLiteral("Second"), 24)),
+          std::pair(QStringLiteral("three.png"),
+                    QStringList{QStringLiteral("Closing page words")})}) {
+        QList<TextLine> drawn;
+        for (int i = 0; i < lines.size(); ++i)
+            drawn << TextLine{lines.at(i), {40, 20 + i * 80}, 60};
+        scans << QImage(renderPicture(file(name), {2000, 2000}, drawn));
+    }
+    const QString pdf = writeScannedPdf(file(QStringLiteral("scan.pdf")), scans, 200);
+    TFormPDF* form = openForm({pdf});
+    ASSERT_TRUE(form->setPageRange(0, QStringLiteral("2-4")));
+    ASSERT_TRUE(stopOnSecondPage(form));
+    EXPECT_EQ(editorText(), QStringLiteral("Opening page words\n"));
+    EXPECT_TRUE(form->statusText().startsWith(QStringLiteral("Stopped before page 2 of 3.")))
+        << form->statusText().toStdString();
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("Pages read: 1 of 3.")))
+        << window->statusText().toStdString();
 }
 
 // STOP after the first page of a real scanned PDF, then Continue: the

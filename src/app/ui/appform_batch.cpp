@@ -14,6 +14,8 @@ TFormPDF* TAppForm::openBatchWindow()
 {
     // A new window each time, with its own empty list.
     auto* form = new TFormPDF(*m_run, this);
+    // The view shows the batch's pages, which are no one file.
+    connect(form, &TFormPDF::pageShown, this, [this] { setSourceFile(QString()); });
     rememberBatchWindowPlace(form);
     form->show();
     return form;

@@ -95,6 +95,11 @@ void TAppForm::createPdfPageBrowser()
 {
     m_pdfPages = new PdfPageBrowser(this);
     connect(m_pdfPages, &PdfPageBrowser::pageReady, this, &TAppForm::showPdfPage);
+    // The title names what the view shows: the picture before the PDF.
+    connect(m_pdfPages, &PdfPageBrowser::noPage, this, [this](const QString& path) {
+        if (m_sourcePath == path)
+            setSourceFile(QString());
+    });
 }
 
 // A page that arrives after the picture changed (another file, a paste, a

@@ -21,6 +21,7 @@
 #include "ocr/core/enginesetup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QLocale>
 #include <QMessageBox>
@@ -127,6 +128,8 @@ void RunController::startRun()
     const QString idleStatus = m_hooks.statusText();
     showRunBusy();
     try {
+        if (m_image.view()->picture().isNull())
+            throw ScrivoError(TranslateText(QStringLiteral("There is no picture to read.")));
         m_handOff = handOffBitmap();
         const QRect crop = selectionCrop();
         m_handOffOrigin = crop.topLeft();
@@ -138,6 +141,8 @@ void RunController::startRun()
         m_hooks.showStatus(idleStatus);
         m_state.phase = RunPhase::Idle;
         returnToIdle();
+        // A hand-off file cut short would only mislead.
+        QFile::remove(handOffPath());
         throw;
     }
     takeEngine();

@@ -142,12 +142,17 @@ void RunController::endBatch(BatchOutcome outcome)
                     QString::number(outcome.notes.size())});
     const QString taken =
         outcome.pagesTaken > 0
-            ? u' ' + FormatText(TranslateText(QStringLiteral("Pages taken as they were: %s.")),
-                                {QString::number(outcome.pagesTaken)})
+            // Worded as the searchable PDF's save counts the same pages.
+            ? u' ' +
+                  FormatText(TranslateText(QStringLiteral("Pages that kept their own text: %s.")),
+                             {QString::number(outcome.pagesTaken)})
             : QString();
     const QString remarks =
         outcome.remarks.isEmpty() ? QString() : u' ' + outcome.remarks.join(u' ');
     finishRun(elapsed + u' ' + counts + taken + remarks, !outcome.stopped);
+    // The view holds the last page shown, or no picture when the pages
+    // were taken as they were: nothing for Start OCR to read then.
+    ButtonStart->setEnabled(!m_image.view()->picture().isNull());
     m_state = {};
     m_documents.takeBatch(outcome);
     showBatchSummary(outcome);

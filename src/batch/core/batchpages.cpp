@@ -97,6 +97,7 @@ QList<SearchablePdfPage> BatchPages::pages() const
     for (qsizetype i = 0; i < pages.size(); ++i) {
         SearchablePdfPage& page = pages[i];
         const Placement& placement = m_placements.at(size_t(i));
+        page.takenWithOwnText = m_kept.at(size_t(i)) && page.fromPdf();
         if (page.textLayer.isEmpty())
             continue;
         page.recognisedToPage = placement.toLoaded;

@@ -53,8 +53,11 @@ bool PdfPageBrowser::turnTo(int page)
         },
         [this, page](Drawn drawn) {
             m_wanted = 0;
-            if (drawn.picture.isNull())
+            if (drawn.picture.isNull()) {
+                if (!isOpen())
+                    emit noPage(m_path);
                 return;
+            }
             m_page = page;
             m_pages = drawn.pages;
             emit pageReady(drawn.picture, page, drawn.pages);

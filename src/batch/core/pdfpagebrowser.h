@@ -37,6 +37,9 @@ public:
 
 signals:
     void pageReady(const QImage& picture, int page, int pages);
+    // The file opened last gives no first page (damaged, locked, empty or
+    // too large to draw).
+    void noPage(const QString& path);
 
 private:
     struct Drawn {

@@ -75,6 +75,9 @@ signals:
     // Every status text as it is set (several may be set between two
     // paints while pages start back to back).
     void statusChanged(const QString& text);
+    // The main window's view shows a page of the run (or, for pages taken
+    // as they were, no picture) in place of its own.
+    void pageShown();
 
 public slots:
     void Button1Click();
@@ -132,6 +135,8 @@ private:
     void pageDone(const PageResult& result);
     void showPageStarted(int started);
     void noteSkipped(const QString& label, const QString& reason);
+    // The run read no page: says so, with the skipped files and pages.
+    void warnNothingRead(const QStringList& notes);
     void finishRun(bool stopped);
     void handOverDocuments(BatchOutcome& outcome);
     void endRun();
@@ -163,6 +168,7 @@ private:
     // PDF pages outside their row's range: kept in the searchable PDF as
     // they are, neither read nor counted.
     int m_pagesLeftOut = 0;
+    std::set<int> m_leftOut; // those pages, by place in the queue
     std::vector<int> m_runIndex;
     // The run's whole queue, which pages have a result (read, skipped or
     // taken), and where the text not yet delivered starts: a stopped run

@@ -59,9 +59,12 @@ void TFormPDF::offerToContinue()
     Button2->setText(TranslateText(QStringLiteral("Continue")));
     ButtonStartOver->show();
     setButtonsEnabled(true);
+    // Counted as the main window counts: the pages of the ranges only.
+    const auto leftOutBefore = std::distance(m_leftOut.begin(), m_leftOut.lower_bound(m_partStart));
     setStatusText(
         FormatText(TranslateText(QStringLiteral("Stopped before page %s of %s.")),
-                   {QString::number(m_partStart + 1), QString::number(m_run.size())}) +
+                   {QString::number(m_partStart - leftOutBefore + 1),
+                    QString::number(m_run.size() - m_pagesLeftOut)}) +
         u' ' +
         TranslateText(QStringLiteral("The hOCR and ALTO XML documents are made when the batch "
                                      "has been read to its end.")));
@@ -103,6 +106,7 @@ void TFormPDF::endOffer()
     m_run = BatchRun();
     m_queue.clear();
     m_done.clear();
+    m_leftOut.clear();
     m_partStart = 0;
     m_document.reset();
     m_pages.reset();

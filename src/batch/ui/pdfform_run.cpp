@@ -47,10 +47,14 @@ QString pdfPageLabel(const QString& pdf, int page)
                       {nativePath(pdf), QString::number(page)});
 }
 
-QString unreadablePdfReason()
+// Why the page tools drew no page of a PDF, as Poppler finds it; a file
+// Poppler reads is one the tools failed on.
+QString unreadablePdfReason(const QString& path, const QByteArray& password)
 {
-    return TranslateText(
-        QStringLiteral("The file cannot be opened (damaged, or protected by a password)."));
+    const PdfPageInfo info = popplerPageInfo(path, password);
+    if (info.problem == PdfProblem::None && info.pages > 0)
+        return TranslateText(QStringLiteral("No page of the file could be drawn."));
+    return noPagesReason(info.problem, !password.isEmpty());
 }
 
 // The list as pages: pictures as they are, every page of each PDF that
@@ -58,7 +62,8 @@ QString unreadablePdfReason()
 struct Listing {
     std::vector<PageSource> sources;
     QStringList labels;
-    QStringList unreadable;
+    // The files without pages, each with the reason.
+    std::vector<std::pair<QString, QString>> unreadable;
     // Pages (by place in sources) whose text is taken from the PDF.
     std::map<int, QString> taken;
     // Pages (by place in sources) outside their row's range.
@@ -109,7 +114,8 @@ Listing listWithPoppler(const QStringList& files, const QStringList& ranges,
             continue;
         }
         const QByteArray password = passwords.value(path);
-        const int pages = popplerPageCount(path, password);
+        const PdfPageInfo info = popplerPageInfo(path, password);
+        const int pages = info.pages;
         QString refused;
         const std::set<int> outside = pagesOutside(ranges.value(row), pages, &refused);
         if (pages > 0 && !refused.isEmpty()) {
@@ -118,7 +124,7 @@ Listing listWithPoppler(const QStringList& files, const QStringList& ranges,
         }
         const int first = int(listing.sources.size());
         if (pages == 0)
-            listing.unreadable << path;
+            listing.unreadable.emplace_back(path, noPagesReason(info.problem, !password.isEmpty()));
         else if (!readPagesWithText)
             takePagesWithText(path, password, first, listing);
         for (int page : outside) {
@@ -178,7 +184,7 @@ void TFormPDF::Button2Click()
         continueRun();
         return;
     }
-    if (!claimRun(BatchText::Replaces))
+    if (!m_host.mayReplaceText() || !claimRun(BatchText::Replaces))
         return;
     setButtonsEnabled(false);
     setCursor(Qt::BusyCursor);
@@ -261,8 +267,8 @@ void TFormPDF::listPdfPagesWithPoppler(const QStringList& files)
         },
         [this](Listing listing) {
             m_listing.reset();
-            for (const QString& path : listing.unreadable)
-                noteSkipped(nativePath(path), unreadablePdfReason());
+            for (const auto& [path, reason] : listing.unreadable)
+                noteSkipped(nativePath(path), reason);
             for (const auto& [path, reason] : listing.refused)
                 noteSkipped(nativePath(path), reason);
             startReading(std::move(listing.sources), std::move(listing.labels),
@@ -307,7 +313,7 @@ void TFormPDF::renderWithTools(const QStringList& files)
                     const QString& path = m_runFiles.at(row - 1);
                     if (isPdfPath(path) && !m_stopRequested &&
                         listPageImages(pageImagePrefix(m_batchFolder, row)).isEmpty())
-                        noteSkipped(nativePath(path), unreadablePdfReason());
+                        noteSkipped(nativePath(path), unreadablePdfReason(path, pdfPassword(path)));
                 }
                 startReading(std::move(sources), std::move(labels), {}, std::move(leftOut));
             });
@@ -344,10 +350,7 @@ void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels,
         const QStringList notes = m_notes;
         endRun();
         if (!m_stopRequested)
-            QMessageBox::warning(
-                this, TranslateText(QStringLiteral("WARNING")),
-                (QStringList{TranslateText(QStringLiteral("Nothing to read!"))} + notes)
-                    .join(QStringLiteral("\n\n")));
+            warnNothingRead(notes);
         return;
     }
     m_run = BatchRun(labels);
@@ -385,6 +388,7 @@ std::vector<PageSource> TFormPDF::pagesToRead(std::vector<PageSource> sources,
                                               const std::set<int>& leftOut)
 {
     m_pagesLeftOut = int(leftOut.size());
+    m_leftOut = leftOut;
     m_runIndex.clear();
     std::vector<PageSource> toRead;
     for (int index = 0; index < int(sources.size()); ++index) {
@@ -404,8 +408,10 @@ std::vector<PageSource> TFormPDF::pagesToRead(std::vector<PageSource> sources,
         ++m_pagesTaken;
     }
     // The batch's text replaces the editor's even when no page is read.
-    if (m_pagesTaken > 0)
+    if (m_pagesTaken > 0) {
         m_host.showBatchPage(QImage());
+        emit pageShown();
+    }
     return toRead;
 }
 
@@ -445,6 +451,7 @@ void TFormPDF::pageStarted(const QImage& picture)
 {
     showPageStarted(m_pipeline->started());
     m_host.showBatchPage(picture);
+    emit pageShown();
 }
 
 void TFormPDF::showPageStarted(int started)
@@ -466,6 +473,13 @@ void TFormPDF::pageDone(const PageResult& result)
     } else if (result.outcome == PageResult::Outcome::Failed) {
         noteSkipped(m_run.queue().at(index), result.reason);
     }
+}
+
+void TFormPDF::warnNothingRead(const QStringList& notes)
+{
+    QMessageBox::warning(this, TranslateText(QStringLiteral("WARNING")),
+                         (QStringList{TranslateText(QStringLiteral("Nothing to read!"))} + notes)
+                             .join(QStringLiteral("\n\n")));
 }
 
 void TFormPDF::noteSkipped(const QString& label, const QString& reason)
@@ -494,6 +508,7 @@ void TFormPDF::finishRun(bool stopped)
         handOverDocuments(outcome);
     if (m_pages->hasText())
         outcome.searchablePages = m_pages->pages();
+    const bool readNothing = m_pagesRead == 0 && m_pagesTaken == 0 && !outcome.stopped;
     m_host.endBatch(std::move(outcome));
     m_running = false;
     m_partStart = end;
@@ -501,6 +516,10 @@ void TFormPDF::finishRun(bool stopped)
         offerToContinue();
         return;
     }
+    // Every page failed (none could be drawn, say): told as for a list
+    // that gave nothing to read, never a silent end.
+    if (readNothing)
+        warnNothingRead(m_notes);
     try {
         removeBatchFolder(m_batchFolder);
     } catch (const ScrivoError& error) {

@@ -213,7 +213,7 @@ void Assembly::layText(SearchablePdfOutcome& outcome, bool askPoppler)
     for (qsizetype i = 0; i < m_pages.size(); ++i) {
         const SearchablePdfPage& page = m_pages.at(i);
         if (page.textLayer.isEmpty())
-            ++outcome.pagesNotRecognised;
+            ++(page.takenWithOwnText ? outcome.pagesKeptWithOwnText : outcome.pagesNotRecognised);
         else if (askPoppler && page.fromPdf() && carriesText(page))
             ++outcome.pagesKeptWithOwnText;
         else if (overlay.lay(m_outPages.at(size_t(i)), page.textLayer, page.layerPlacement()))

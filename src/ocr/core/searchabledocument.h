@@ -33,6 +33,9 @@ struct SearchablePdfPage {
     int dpi = 300;
     // renderPdfTextLayer's one-page PDF; empty: the page was not recognised.
     QByteArray textLayer;
+    // A PDF page not read because it carries text of its own, which it
+    // keeps (counted with the recognised pages that keep theirs).
+    bool takenWithOwnText = false;
     // Where the recognised picture lies on the page when the engine read a
     // cleaned-up copy (straightened, turned, scaled) rather than the page's
     // picture: the map from the copy's pixels (recognisedPixels) to the
@@ -54,8 +57,9 @@ struct SearchablePdfOutcome {
     QString unusableSource;
     // Pages that got their invisible text.
     int pagesWithText = 0;
-    // Recognised PDF pages that already carried text: they keep theirs (one
-    // text layer per page), the new one is not added.
+    // PDF pages taken with their own text, and recognised ones that already
+    // carried text: they keep theirs (one text layer per page), the new one
+    // is not added.
     int pagesKeptWithOwnText = 0;
     // Pages without a text layer, kept as they were.
     int pagesNotRecognised = 0;
