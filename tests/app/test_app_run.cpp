@@ -267,6 +267,24 @@ TEST_F(WindowTest, HandOffFailureLeavesTheWindowIdle)
     EXPECT_TRUE(editorText().contains(QStringLiteral("First run")));
 }
 
+// Without a picture there is nothing to hand over: the run says so, rather
+// than that the hand-off file cannot be written, and leaves no such file.
+TEST_F(WindowTest, RunWithoutAPictureSaysSoAndWritesNothing)
+{
+    const QString handOff = dataFolder() + QStringLiteral("temp.bmp");
+    QFile::remove(handOff);
+    ASSERT_TRUE(view()->picture().isNull());
+    try {
+        window->runController().startOrStop();
+        ADD_FAILURE() << "a run without a picture started";
+    } catch (const ScrivoError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("There is no picture to read."));
+    }
+    EXPECT_FALSE(QFile::exists(handOff));
+    EXPECT_EQ(startButton()->text(), QStringLiteral("Start OCR"));
+    EXPECT_FALSE(window->runState().running());
+}
+
 TEST_F(WindowTest, SelectionOutsideThePictureIsRefused)
 {
     window->openPicture(renderBlock(file(QStringLiteral("tall.png")), {100, 1000}));

@@ -1079,6 +1079,15 @@ TEST_F(BatchWindowTest, StopWithAPageRangeCountsTheRangeInBothWindows)
         << form->statusText().toStdString();
     EXPECT_TRUE(window->statusText().contains(QStringLiteral("Pages read: 1 of 3.")))
         << window->statusText().toStdString();
+    // Continue counts on from there.
+    StatusRecorder status(form);
+    QPointer<TFormPDF> alive(form);
+    button(form, "Button2")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 240000));
+    EXPECT_EQ(status.texts.filter(QStringLiteral("Reading Page")).value(0),
+              QStringLiteral("Reading Page 2/3..."));
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("Pages read: 3 of 3.")))
+        << window->statusText().toStdString();
 }
 
 // STOP after the first page of a real scanned PDF, then Continue: the

@@ -169,6 +169,10 @@ private:
     // they are, neither read nor counted.
     int m_pagesLeftOut = 0;
     std::set<int> m_leftOut; // those pages, by place in the queue
+    // The pages the run reads (neither left out nor taken), and those of
+    // them handed to an earlier pipeline of the run (before a STOP).
+    int m_pagesToRead = 0;
+    int m_pagesBefore = 0;
     std::vector<int> m_runIndex;
     // The run's whole queue, which pages have a result (read, skipped or
     // taken), and where the text not yet delivered starts: a stopped run

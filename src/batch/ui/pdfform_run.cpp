@@ -360,14 +360,18 @@ void TFormPDF::startReading(std::vector<PageSource> sources, QStringList labels,
     m_queue = sources;
     m_done.assign(sources.size(), false);
     m_partStart = 0;
-    readPages(pagesToRead(std::move(sources), taken, leftOut));
+    std::vector<PageSource> toRead = pagesToRead(std::move(sources), taken, leftOut);
+    m_pagesToRead = int(toRead.size());
+    readPages(std::move(toRead));
 }
 
 // pages: the queue's pages to read now, each with its place in m_runIndex.
 void TFormPDF::readPages(std::vector<PageSource> pages)
 {
-    ProgressBar1->setRange(0, std::max<int>(1, int(pages.size())));
-    ProgressBar1->setValue(0);
+    // A run that goes on after STOP counts on from the pages read before.
+    m_pagesBefore = m_pagesToRead - int(pages.size());
+    ProgressBar1->setRange(0, std::max(1, m_pagesToRead));
+    ProgressBar1->setValue(m_pagesBefore);
     ProgressBar1->show();
     const int count = int(pages.size());
     PipelineSettings settings = pipelineSettings(count);
@@ -456,15 +460,15 @@ void TFormPDF::pageStarted(const QImage& picture)
 
 void TFormPDF::showPageStarted(int started)
 {
-    setStatusText(
-        FormatText(TranslateText(QStringLiteral("Reading Page %s...")),
-                   {QString::number(started) + u'/' + QString::number(m_pipeline->pageCount())}));
+    setStatusText(FormatText(
+        TranslateText(QStringLiteral("Reading Page %s...")),
+        {QString::number(m_pagesBefore + started) + u'/' + QString::number(m_pagesToRead)}));
 }
 
 // Pages end in queue order, so the bar only moves forward.
 void TFormPDF::pageDone(const PageResult& result)
 {
-    ProgressBar1->setValue(m_pipeline->ended());
+    ProgressBar1->setValue(m_pagesBefore + m_pipeline->ended());
     const int index = m_runIndex.at(size_t(result.index));
     m_done[size_t(index)] = result.outcome != PageResult::Outcome::Stopped;
     if (result.outcome == PageResult::Outcome::Read) {
