@@ -27,7 +27,7 @@ PACKAGES=(
   libqpdf-dev
   # spelling in the editor: Hunspell and the dictionaries of the languages
   # the tests and the shipped interface use
-  libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es
+  libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-de-de hunspell-fr hunspell-es
   # network
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   # scanner

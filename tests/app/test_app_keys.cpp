@@ -176,38 +176,33 @@ TEST_F(KeysTest, CtrlOOpensTheFileDialog)
     EXPECT_TRUE(opened);
 }
 
-// Ctrl+S saves in the format saved last: the key moves to that item.
-TEST_F(KeysTest, CtrlSFollowsTheLastSaveFormat)
+// Ctrl+S is what its item says, "Save as Text File...", whatever format
+// was saved last (it once moved to the format saved last, and after a
+// searchable PDF offered a PDF under the text's key).
+TEST_F(KeysTest, CtrlSSavesTheTextWhateverWasSavedLast)
 {
     showTextTab(QStringLiteral("text"));
     for (const char* name : {"SaveasText2", "SaveasPDF2", "SaveasDOC2"})
         action(QLatin1String(name))->setEnabled(true);
     const QKeySequence save(QKeySequence::Save);
-    EXPECT_EQ(action(QStringLiteral("SaveasText2"))->shortcut(), save);
-
-    const struct {
-        const char* used;
-        const char* keyed;
-    } cases[] = {
-        {"SaveasPDF1", "SaveasPDF2"}, {"SaveasDOC2", "SaveasDOC2"}, {"SaveasText1", "SaveasText2"}};
-    for (const auto& c : cases) {
+    const auto keyedOnTextOnly = [&](const char* used) {
+        for (const char* item : {"SaveasText2", "SaveasPDF2", "SaveasDOC2", "SaveasSearchablePDF2"})
+            EXPECT_EQ(action(QLatin1String(item))->shortcut() == save,
+                      qstrcmp(item, "SaveasText2") == 0)
+                << used << " " << item;
+    };
+    keyedOnTextOnly("nothing");
+    for (const char* used : {"SaveasPDF1", "SaveasDOC2", "SaveasPDF2"}) {
         cancelNextDialog();
-        action(QLatin1String(c.used))->trigger();
-        for (const char* item : {"SaveasText2", "SaveasPDF2", "SaveasDOC2"})
-            EXPECT_EQ(action(QLatin1String(item))->shortcut() == save, qstrcmp(item, c.keyed) == 0)
-                << c.used << " " << item;
+        action(QLatin1String(used))->trigger();
+        keyedOnTextOnly(used);
     }
-
-    // The searchable PDF's items, which the window adds to the text's menus,
-    // take the key along too (with nothing recognised, no dialog opens).
+    // The searchable PDF's items, which the window adds to the text's menus
+    // (with nothing recognised, no dialog opens).
     action(QStringLiteral("SaveasSearchablePDF3"))->setEnabled(true);
     action(QStringLiteral("SaveasSearchablePDF3"))->trigger();
-    EXPECT_EQ(action(QStringLiteral("SaveasSearchablePDF2"))->shortcut(), save);
-    EXPECT_TRUE(action(QStringLiteral("SaveasText2"))->shortcut().isEmpty());
+    keyedOnTextOnly("SaveasSearchablePDF3");
 
-    cancelNextDialog();
-    action(QStringLiteral("SaveasPDF2"))->trigger();
-    EXPECT_EQ(action(QStringLiteral("SaveasPDF2"))->shortcut(), save);
     activate(); // the dialogs took the activation away
     QString dialogName;
     QTimer::singleShot(0, [&dialogName] {
@@ -218,7 +213,7 @@ TEST_F(KeysTest, CtrlSFollowsTheLastSaveFormat)
     });
     editor()->setFocus();
     QTest::keyClick(editor(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(dialogName, QStringLiteral("SaveDialogPDF"));
+    EXPECT_EQ(dialogName, QStringLiteral("SaveDialog1"));
 }
 
 TEST_F(KeysTest, TheMainWindowComesBackWhereItWasClosed)

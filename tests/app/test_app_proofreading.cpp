@@ -150,6 +150,51 @@ TEST_F(ProofreadingTest, F8WalksThroughDoubtfulWordsWithThePictureBeside)
     EXPECT_EQ(window->statusText(), QStringLiteral("No doubtful words are marked."));
 }
 
+// "Ignore All" holds for the session: the next run's text, which replaces
+// the editor's, does not bring the underline back.
+TEST_F(ProofreadingTest, IgnoreAllOutlivesTheNextRun)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        GTEST_SKIP() << "hunspell-en-us is not installed";
+    SpellHighlighter& spelling = memo()->spelling();
+    ASSERT_TRUE(waitFor([&] { return !spelling.dictionaryCodes().isEmpty(); }));
+    memo()->replaceText(QStringLiteral("Qwzx here"));
+    ASSERT_TRUE(waitFor([&] { return spelling.isIdle() && spelling.hasUnderlines(); }));
+    spelling.ignoreAll(QStringLiteral("Qwzx"));
+    ASSERT_TRUE(waitFor([&] { return spelling.isIdle() && !spelling.hasUnderlines(); }));
+    memo()->replaceText(QStringLiteral("Qwzx again, and Qwzx"));
+    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&] { return spelling.isIdle(); }));
+    EXPECT_FALSE(spelling.hasUnderlines());
+}
+
+// F8 tells the two kinds of marks apart: a page with only spelling
+// underlines says what they are; a doubtful word says why it is one.
+TEST_F(ProofreadingTest, F8SaysWhichKindOfMarkItWalks)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        GTEST_SKIP() << "hunspell-en-us is not installed";
+    SpellHighlighter& spelling = memo()->spelling();
+    ASSERT_TRUE(waitFor([&] { return !spelling.dictionaryCodes().isEmpty(); }));
+    memo()->replaceText(QStringLiteral("Qwzx here and there"));
+    ASSERT_TRUE(waitFor([&] { return spelling.isIdle() && spelling.hasUnderlines(); }));
+    pages()->setCurrentIndex(1);
+    QAction* next = action(QStringLiteral("NextDoubtfulWord1"));
+    next->trigger();
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("No doubtful words are marked.")));
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("spelling")))
+        << window->statusText().toStdString();
+
+    QImage picture(600, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    view()->setPicture(picture);
+    ASSERT_EQ(memo()->markDoubtfulWords({word(QStringLiteral("here"), 0, 5, 41.6f)}, picture), 1);
+    next->trigger();
+    EXPECT_EQ(memo()->selectedText(), QStringLiteral("here"));
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("42 %")))
+        << window->statusText().toStdString();
+}
+
 // A run marks the engine's doubtful words by itself, and F8 shows each on the
 // whole picture even when only the selected region was read.
 TEST_F(ProofreadingTest, ARunMarksItsDoubtfulWordsWhereTheyLieOnThePicture)

@@ -3,6 +3,7 @@
 // lost, and the names taken from the source file.
 #include "app/core/settingkeys.h"
 #include "app/ui/memoeditor.h"
+#include "batch/ui/pdfform.h"
 #include "text/pdftext.h"
 #include "windowfixture.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -155,6 +157,141 @@ TEST_F(UnsavedTextTest, LanguageChangeAsksBeforeTheRestart)
     EXPECT_TRUE(chooserStayed);
     EXPECT_EQ(setting(settings::kLanguageFile), before);
     EXPECT_EQ(editorText(), QStringLiteral("text read a moment ago"));
+}
+
+// The restart after a new interface language closes the window: the answer
+// already given holds, so "Save changes?" comes once.
+TEST_F(UnsavedTextTest, LanguageChangeAsksAboutTheTextOnce)
+{
+    // Chooses a language and answers Discard; how many times the question came.
+    const auto discardFor = [this](const QString& language) {
+        int questions = 0;
+        onNextModal(QStringLiteral("TranslateForm"), [&](QWidget& chooser) {
+            auto* combo = chooser.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+            combo->setCurrentIndex(combo->findText(language));
+            onNextModal(QString(), [](QWidget& box) {
+                static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click();
+            });
+            onNextModal(QStringLiteral("SaveChangesBox"), [&](QWidget& box) {
+                ++questions;
+                box.findChild<QPushButton*>(QStringLiteral("SaveChangesDiscard"))->click();
+            });
+            chooser.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+        action(QStringLiteral("Language1"))->trigger();
+        return questions;
+    };
+    createWindowInLanguage(QStringLiteral("en_US"));
+    editor()->replaceText(QStringLiteral("text read a moment ago"));
+    ASSERT_EQ(discardFor(QStringLiteral("German")), 1);
+    // Text edited after the answer is new work, and is asked about.
+    type(QStringLiteral(" and edited"));
+    EXPECT_EQ(boxesDuring([&] { EXPECT_FALSE(window->close()); }), 1);
+    // What the restart does next: the window closes with the text the user
+    // let go, without a second question.
+    editor()->replaceText(QStringLiteral("text read a moment ago"));
+    EXPECT_EQ(boxesDuring([&] { EXPECT_TRUE(window->close()); }), 0);
+}
+
+// Start replaces the editor's text: it asks first when the user changed it
+// and did not save it, and asks nothing over a run's own text.
+TEST_F(UnsavedTextTest, StartAsksBeforeReplacingTheUsersEdits)
+{
+    window->openPicture(renderPicture(file(QStringLiteral("words.png")), {900, 200},
+                                      {{QStringLiteral("Plain words"), {40, 60}, 64}}));
+    runRecognition();
+    const QString read = editorText();
+    ASSERT_TRUE(read.contains(QStringLiteral("words"))) << read.toStdString();
+    EXPECT_EQ(boxesDuring([&] { runRecognition(); }), 0) << "a re-run over the text as read";
+
+    type(QStringLiteral(" and a note"));
+    const QString edited = editorText();
+    clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesCancel"));
+    startButton()->click();
+    EXPECT_FALSE(window->runState().running()) << "Cancel starts no run";
+    EXPECT_EQ(editorText(), edited);
+
+    clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesDiscard"));
+    runRecognition();
+    EXPECT_EQ(editorText(), read);
+
+    // Saved edits are not lost by a run: nothing to ask.
+    type(QStringLiteral(" kept"));
+    const QString saved = file(QStringLiteral("kept.txt"));
+    clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesSave"));
+    answerSaveDialog(QStringLiteral("SaveDialog1"), saved);
+    runRecognition();
+    QFile written(saved);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().endsWith("kept"));
+    EXPECT_EQ(editorText(), read);
+}
+
+// The batch window's Start asks the same question.
+TEST_F(UnsavedTextTest, BatchStartAsksBeforeReplacingTheUsersEdits)
+{
+    type(QStringLiteral("a note typed before any run"));
+    const QString note = editorText();
+    const QPointer<TFormPDF> form = window->openBatchWindow();
+    form->addFile(renderPicture(file(QStringLiteral("page.png")), {900, 200},
+                                {{QStringLiteral("Batch page"), {40, 60}, 64}}));
+    auto* start = form->findChild<QPushButton*>(QStringLiteral("Button2"));
+    ASSERT_NE(start, nullptr);
+    clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesCancel"));
+    start->click();
+    EXPECT_FALSE(form->runUnderWay());
+    EXPECT_EQ(editorText(), note);
+
+    clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesDiscard"));
+    start->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form || !form->runUnderWay(); }, 120000));
+    EXPECT_TRUE(waitForIdle());
+    EXPECT_TRUE(editorText().contains(QStringLiteral("page"))) << editorText().toStdString();
+    if (form)
+        form->close();
+}
+
+// A saved file's name names the format it holds: a name typed with another
+// format's extension gets the command's own added, and a file that name
+// change would replace is asked about.
+TEST_F(UnsavedTextTest, ASavedFileIsNamedForTheFormatItHolds)
+{
+    editor()->replaceText(QStringLiteral("Dear reader"));
+    const struct {
+        const char* item;
+        const char* dialog;
+        const char* typed;
+        const char* written;
+        const char* starts;
+    } cases[] = {{"SaveasPDF2", "SaveDialogPDF", "x.txt", "x.txt.pdf", "%PDF"},
+                 {"SaveasText2", "SaveDialog1", "y.pdf", "y.pdf.txt", "Dear reader"},
+                 {"SaveasDOC2", "SaveDialogWord", "z.docx", "z.docx", "PK"}};
+    for (const auto& c : cases) {
+        action(QLatin1String(c.item))->setEnabled(true);
+        answerSaveDialog(QLatin1String(c.dialog), file(QLatin1String(c.typed)));
+        action(QLatin1String(c.item))->trigger();
+        QFile written(file(QLatin1String(c.written)));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.written;
+        EXPECT_TRUE(written.readAll().startsWith(c.starts)) << c.written;
+        if (qstrcmp(c.typed, c.written) != 0) {
+            EXPECT_FALSE(QFileInfo::exists(file(QLatin1String(c.typed)))) << c.typed;
+        }
+    }
+
+    // x.txt.pdf is there now: No keeps it as it was.
+    const QByteArray before = [&] {
+        QFile pdf(file(QStringLiteral("x.txt.pdf")));
+        return pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
+    }();
+    editor()->replaceText(QStringLiteral("Another text"));
+    answerSaveDialog(QStringLiteral("SaveDialogPDF"), file(QStringLiteral("x.txt")));
+    onNextModal(QString(), [](QWidget& box) {
+        static_cast<QMessageBox&>(box).button(QMessageBox::No)->click();
+    });
+    action(QStringLiteral("SaveasPDF2"))->trigger();
+    QFile pdf(file(QStringLiteral("x.txt.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), before);
 }
 
 // The window is named after the open file; the save dialogs propose its

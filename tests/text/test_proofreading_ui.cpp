@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
@@ -181,16 +182,28 @@ TEST_F(SpellHighlighterTest, AFailedWriteTakesNoWord)
     EXPECT_EQ(underlined(), QStringList{QStringLiteral("Scrivo")});
 }
 
-TEST_F(SpellHighlighterTest, IgnoreAllLastsUntilTheTextIsReplaced)
+// Ignored words stay ignored for the session, in the texts that replace
+// this one too; a new session starts without them.
+TEST_F(SpellHighlighterTest, IgnoreAllLastsForTheSession)
 {
     checkedText(QStringLiteral("tset and tset"), {QStringLiteral("English")});
+    EXPECT_TRUE(m_spelling->hasUnderlines());
     m_spelling->ignoreAll(QStringLiteral("tset"));
     ASSERT_TRUE(settle(*m_spelling));
     EXPECT_TRUE(underlined().isEmpty());
-    m_spelling->textReplaced();
+    EXPECT_FALSE(m_spelling->hasUnderlines());
     m_editor.setText(QStringLiteral("tset again"));
     ASSERT_TRUE(settle(*m_spelling));
-    EXPECT_EQ(underlined(), QStringList{QStringLiteral("tset")});
+    EXPECT_TRUE(underlined().isEmpty());
+
+    QsciScintilla next;
+    next.setUtf8(true);
+    SpellHighlighter session(&next);
+    session.configure(kSystemFolders, personalPath());
+    session.setLanguages({QStringLiteral("English")});
+    next.setText(QStringLiteral("tset"));
+    ASSERT_TRUE(settle(session));
+    EXPECT_EQ(indicated(next, SpellHighlighter::kIndicator), QStringList{QStringLiteral("tset")});
 }
 
 TEST_F(SpellHighlighterTest, CheckSpellingOffRemovesUnderlines)
@@ -201,6 +214,80 @@ TEST_F(SpellHighlighterTest, CheckSpellingOffRemovesUnderlines)
     m_spelling->setEnabled(true);
     ASSERT_TRUE(settle(*m_spelling));
     EXPECT_EQ(underlined(), QStringList{QStringLiteral("tset")});
+}
+
+// English reads British and American forms alike; the popup menu's
+// "English Spelling" narrows it to one variant.
+TEST_F(SpellHighlighterTest, EnglishTakesBothVariantsUntilOneIsChosen)
+{
+    if (!findDictionary(QStringLiteral("en_GB"), kSystemFolders) ||
+        findDictionary(QStringLiteral("en_GB"), kSystemFolders)->code != u"en_GB")
+        GTEST_SKIP() << "hunspell-en-gb is not installed";
+    const QString text = QStringLiteral("Fibres of labour, she apologised. Fibers of labor.");
+    EXPECT_TRUE(checkedText(text, {QStringLiteral("English")}).isEmpty());
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Cut"));
+    SpellingMenu items(&m_editor, *m_spelling, &menu);
+    items.prepare(0);
+    auto* american = menu.findChild<QAction*>(QStringLiteral("EnglishAmerican1"));
+    ASSERT_NE(american, nullptr);
+    EXPECT_TRUE(
+        menu.findChild<QMenu*>(QStringLiteral("EnglishSpelling1"))->menuAction()->isVisible());
+    EXPECT_TRUE(menu.findChild<QAction*>(QStringLiteral("EnglishBoth1"))->isChecked());
+    american->trigger();
+    ASSERT_TRUE(settle(*m_spelling));
+    EXPECT_EQ(underlined(), (QStringList{QStringLiteral("Fibres"), QStringLiteral("labour"),
+                                         QStringLiteral("apologised")}));
+    menu.findChild<QAction*>(QStringLiteral("EnglishBritish1"))->trigger();
+    ASSERT_TRUE(settle(*m_spelling));
+    const QStringList british = underlined();
+    EXPECT_FALSE(british.contains(QStringLiteral("Fibres")));
+    EXPECT_FALSE(british.contains(QStringLiteral("labour")));
+    EXPECT_EQ(m_spelling->dictionaryCodes(), QStringList{QStringLiteral("en_GB")});
+
+    // Another language has no English submenu.
+    m_spelling->setLanguages({QStringLiteral("German")});
+    items.prepare(0);
+    EXPECT_FALSE(
+        menu.findChild<QMenu*>(QStringLiteral("EnglishSpelling1"))->menuAction()->isVisible());
+}
+
+TEST(SpellingLanguages, EnglishFollowsTheLocaleAndTakesBothVariants)
+{
+    const std::pair<const char*, EnglishVariant> cases[] = {
+        {"en_US", EnglishVariant::American},      {"en_GB", EnglishVariant::British},
+        {"en_AU.UTF-8", EnglishVariant::British}, {"en_IE@euro", EnglishVariant::British},
+        {"en_PH", EnglishVariant::American},      {"de_DE", EnglishVariant::American},
+        {"C", EnglishVariant::American},          {"en", EnglishVariant::American}};
+    for (const auto& [locale, lead] : cases) {
+        const EnglishSpelling english = englishSpellingForLocale(QLatin1String(locale));
+        EXPECT_EQ(english.lead, lead) << locale;
+        EXPECT_TRUE(english.bothVariants) << locale;
+    }
+    const auto codes = [](const EnglishSpelling& english) {
+        QStringList found;
+        for (const SpellingLanguage& language : englishDictionaries(english))
+            found << language.dictionaryCode;
+        return found;
+    };
+    EXPECT_EQ(codes({EnglishVariant::British, true}),
+              (QStringList{QStringLiteral("en_GB"), QStringLiteral("en_US")}));
+    EXPECT_EQ(codes({EnglishVariant::American, false}), QStringList{QStringLiteral("en_US")});
+
+    // A variant chosen alone and not installed is named; of both, the one
+    // there stands in for the other.
+    QTemporaryDir folder;
+    for (const char* name : {"en_US.aff", "en_US.dic"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList missing;
+    EXPECT_EQ(dictionariesFor({QStringLiteral("English")}, {folder.path()}, &missing).size(), 1u);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+    dictionariesFor({QStringLiteral("English")}, {folder.path()}, &missing,
+                    {EnglishVariant::British, false});
+    EXPECT_EQ(missing, QStringList{QStringLiteral("hunspell-en-gb")});
 }
 
 TEST_F(SpellHighlighterTest, PopupMenuOffersSuggestionsAndReplaces)

@@ -133,9 +133,6 @@ void TAppForm::createPopupMenus()
                                 m_text->buttonSaveItems().last());
     m_run->documents().addItems(m_text->popupMenu(), QStringLiteral("SaveasSearchablePDF3"),
                                 nullptr);
-    m_text->addSaveFormat(findChild<QAction*>(QStringLiteral("SaveasSearchablePDF2")),
-                          {findChild<QAction*>(QStringLiteral("SaveasSearchablePDF1")),
-                           findChild<QAction*>(QStringLiteral("SaveasSearchablePDF3"))});
 }
 
 void TAppForm::createDialogs()

@@ -128,6 +128,7 @@ int MemoEditor::appendText(const QString& text)
     SendScintilla(SCI_ENDUNDOACTION);
     setReadOnly(readOnly);
     m_preview->hide();
+    m_record.appended(before, this->text());
     return firstLine;
 }
 
@@ -143,9 +144,19 @@ void MemoEditor::replaceText(const QString& text)
     setReadOnly(readOnly);
     m_preview->hide();
     m_doubtful->clear();
-    m_spelling->textReplaced();
+    m_record.landed(this->text());
     setCursorPosition(0, 0);
     ensureLineVisible(0);
+}
+
+bool MemoEditor::confirmReplacingEdits()
+{
+    return !m_replacingQuestion || m_replacingQuestion();
+}
+
+void MemoEditor::setReplacingQuestion(std::function<bool()> question)
+{
+    m_replacingQuestion = std::move(question);
 }
 
 bool MemoEditor::focusNextPrevChild(bool next)

@@ -3,11 +3,13 @@
 
 #include "ocr/core/recognisedpage.h"
 #include "text/core/doubtfulwords.h"
+#include "text/core/textrecord.h"
 
 #include <QList>
 #include <QPointer>
 #include <QUrl>
 #include <Qsci/qsciscintilla.h>
+#include <functional>
 #include <vector>
 
 class QMenu;
@@ -59,12 +61,22 @@ public:
     bool nextDoubtfulWord();
     void clearDoubtfulWords();
 
-    // Replaces the whole text as one edit that Ctrl+Z takes back, and puts
-    // the caret on the first line.
+    // Replaces the whole text with a run's text, as one edit that Ctrl+Z
+    // takes back, and puts the caret on the first line.
     void replaceText(const QString& text);
-    // Adds text after the text there (three empty lines between them) as one
-    // edit that Ctrl+Z takes back; answers the line the added text starts at.
+    // Adds a run's text after the text there (three empty lines between
+    // them) as one edit that Ctrl+Z takes back; answers the line the added
+    // text starts at.
     int appendText(const QString& text);
+
+    // Which of the text is a run's and which the user's, and what was saved.
+    TextRecord& record() { return m_record; }
+    const TextRecord& record() const { return m_record; }
+    // Before a run replaces the text: true when it may (no unsaved edits, or
+    // the user saved or discarded them), false when the user keeps them. The
+    // question is the one setReplacingQuestion gave (none: true).
+    bool confirmReplacingEdits();
+    void setReplacingQuestion(std::function<bool()> question);
 
 signals:
     // Local files dropped on the editor, as the drop named them.
@@ -92,6 +104,8 @@ private:
     WordPreview* m_preview;
     QPointer<SpellingMenu> m_spellingMenu;
     int m_previewLine = -1;
+    TextRecord m_record;
+    std::function<bool()> m_replacingQuestion;
 };
 
 } // namespace scrivo

@@ -77,6 +77,11 @@ void RunController::createControls(QWidget* controls)
     connect(ButtonStart, &QPushButton::clicked, this, &RunController::startOrStop);
 }
 
+bool RunController::mayReplaceText()
+{
+    return m_editor.confirmReplacingEdits();
+}
+
 QString RunController::handOffPath() const
 {
     return m_context.dataFolder + QStringLiteral("temp.bmp");
@@ -85,7 +90,8 @@ QString RunController::handOffPath() const
 void RunController::startOrStop()
 {
     if (m_state.phase == RunPhase::Idle) {
-        startRun();
+        if (m_editor.confirmReplacingEdits())
+            startRun();
         return;
     }
     if (m_state.phase == RunPhase::Stopping)

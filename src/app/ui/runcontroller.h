@@ -99,6 +99,7 @@ public:
     PageEngineSettings batchEngineRecipe() override;
     std::unique_ptr<TTesseractOCR4> takeSpareEngine(const PageEngineSettings& settings) override;
     bool beginBatch(std::function<void()> onStop, BatchText text) override;
+    bool mayReplaceText() override;
     void showBatchPage(const QImage& picture) override;
     void endBatch(BatchOutcome outcome) override;
 

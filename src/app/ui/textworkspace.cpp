@@ -10,12 +10,14 @@
 #include "common/core/translation.h"
 #include "text/core/personalwords.h"
 #include "text/core/spellinglanguages.h"
+#include "text/ui/doubtfulmarks.h"
 #include "text/ui/editorcommands.h"
 #include "text/ui/findbar.h"
 #include "text/ui/memotext.h"
 #include "text/ui/spellhighlighter.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -23,6 +25,21 @@
 
 namespace scrivo
 {
+namespace
+{
+
+QString doubtfulWordStatus(const RecognisedWord& word)
+{
+    if (word.confidence < kDoubtfulConfidence)
+        return FormatText(TranslateText(QStringLiteral(
+                              "Doubtful word (shaded orange): the engine read it with %s %% "
+                              "confidence. F8: the next one.")),
+                          {QString::number(qRound(word.confidence))});
+    return TranslateText(QStringLiteral("Doubtful word (shaded orange): its letters and marks "
+                                        "rarely make a word. F8: the next one."));
+}
+
+} // namespace
 
 TextWorkspace::TextWorkspace(AppContext& context, SaveFolderMemory& folders, QTabWidget* pages,
                              QWidget* page, QWidget* window, Hooks hooks)
@@ -166,20 +183,34 @@ void TextWorkspace::showFindBar(bool replacing)
         m_findBar->showFind();
 }
 
+// Two kinds of marks share the editor: the status bar says which kind F8
+// walks through, and what the other kind is when only that one is there.
 void TextWorkspace::showNextDoubtfulWord()
 {
-    if (!Memo1->nextDoubtfulWord())
-        m_hooks.showStatus(TranslateText(QStringLiteral("No doubtful words are marked.")));
+    if (Memo1->nextDoubtfulWord()) {
+        const long start = Memo1->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+        if (const auto word = Memo1->doubtfulMarks().wordAt(start))
+            m_hooks.showStatus(doubtfulWordStatus(word->word));
+        return;
+    }
+    QString status = TranslateText(QStringLiteral("No doubtful words are marked."));
+    if (Memo1->spelling().hasUnderlines())
+        status += u' ' + TranslateText(QStringLiteral(
+                             "The red wavy underlines are spelling: words the dictionary does "
+                             "not know. Right-click one for suggestions."));
+    m_hooks.showStatus(status);
 }
 
 // Dictionaries come from the data folder's "dictionaries" folder first, so a
 // portable copy can carry its own; the personal word list lives beside the
-// settings. The dictionaries follow the recognition language.
+// settings. The dictionaries follow the recognition language; English takes
+// American and British forms, the system's variant leading.
 void TextWorkspace::createSpelling()
 {
     SpellHighlighter& spelling = Memo1->spelling();
     spelling.configure(dictionaryFolders(m_context.dataFolder),
                        personalWordsPath(m_context.dataFolder));
+    spelling.setEnglishSpelling(englishSpellingForLocale(QLocale::system().name()));
     connect(&spelling, &SpellHighlighter::dictionaryMissing, this,
             &TextWorkspace::tellMissingDictionaries);
     CheckSpelling1 = addItem(nullptr, QStringLiteral("CheckSpelling1"),

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -24,9 +25,9 @@ class MemoEditor;
 // The text workspace: the editor `Memo1` on the TEXT tab with its find bar
 // and popup menu, the Edit menu, spelling ("Check Spelling" and the notices
 // of missing dictionaries), and the save commands of the text (the Save
-// button with its menu, the File menu's items, the Ctrl+S that follows the
-// format saved last) with the record of what was saved. A child of the main
-// window. Save commands of other formats (searchable PDF, hOCR, ALTO) are
+// button with its menu, the File menu's items, Ctrl+S on "Save as Text
+// File...") with the questions before unsaved text would be lost. A child
+// of the main window. Save commands of other formats (searchable PDF, hOCR, ALTO) are
 // the window's; it inserts them into these menus.
 class TextWorkspace : public QObject
 {
@@ -58,9 +59,6 @@ public:
     QMenu* saveMenu() const { return PopupMenuSave; }
     // The editor's popup menu; items appended go at its end.
     QMenu* popupMenu() const { return PopupMenu1; }
-    // Another format's save command: Ctrl+S moves to fileItem when it or one
-    // of the items that run the same command is used.
-    void addSaveFormat(QAction* fileItem, const QList<QAction*>& sameCommand);
     void setSaveEnabled(bool enabled);
 
     // Replaces the editor's whole text, caret on the first line.
@@ -71,8 +69,15 @@ public:
     // Before the editor's text would be lost (closing, restarting): asks
     // "Save changes?" when there is unsaved text. True when the work may go
     // (saved or discarded), false when the user kept it (Cancel, or the save
-    // did not happen).
+    // did not happen). The answer holds for the text as it is: the restart
+    // that closes the window after it does not ask again, while a text
+    // edited after it is asked about.
     bool confirmLeavingText();
+    // Before a run or batch replaces the editor's text: asks "Save changes?"
+    // only when the user changed the text since a run delivered it (or typed
+    // into an empty editor) and did not save it. True when the run may
+    // start.
+    bool confirmReplacingEdits();
     // What the save dialogs propose: the folder of the last save (before
     // any, the one last opened from) and the source's name.
     SaveSuggestion saveSuggestion() const;
@@ -96,9 +101,10 @@ private:
     void showNextDoubtfulWord();
     void tellMissingDictionaries(const QStringList& packages);
     void connectSaveCommands(const QList<QAction*>& items);
-    void moveSaveShortcut(QAction* fileItem);
     // A save command's end: path written (empty: cancelled).
     void textSaved(const QString& path);
+    // "Save changes?" answered: true when the text may go.
+    bool answerSaveChanges();
 
     AppContext& m_context;
     SaveFolderMemory& m_folders;
@@ -122,10 +128,8 @@ private:
     QAction* SaveasText2 = nullptr;
     QAction* SaveasPDF2 = nullptr;
     QAction* SaveasDOC2 = nullptr;
-    // The File menu's save items, one per format; Ctrl+S sits on one of them.
-    QList<QAction*> m_shortcutItems;
-    // The editor's text as last saved or exported.
-    QString m_savedText;
+    // The text the user last agreed to lose (the window may close with it).
+    std::optional<QString> m_letGoText;
     // Dictionary packages the status bar has already recommended.
     QStringList m_toldDictionaryPackages;
 };

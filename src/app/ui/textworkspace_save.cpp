@@ -47,9 +47,10 @@ void TextWorkspace::createSaveCommands(QWidget* window)
     // The Save button's items and the File menu's run the same commands.
     connectSaveCommands(m_buttonSaveItems);
     connectSaveCommands(fileSaveItems());
-    for (int i = 0; i < 3; ++i)
-        addSaveFormat(fileSaveItems().at(i), {m_buttonSaveItems.at(i)});
+    // Ctrl+S is the text's, whatever was saved last: a key does what the
+    // item it shows on says.
     SaveasText2->setShortcut(QKeySequence::Save);
+    Memo1->setReplacingQuestion([this] { return confirmReplacingEdits(); });
 }
 
 void TextWorkspace::connectSaveCommands(const QList<QAction*>& items)
@@ -68,26 +69,6 @@ void TextWorkspace::setSaveEnabled(bool enabled)
 {
     for (QAction* item : fileSaveItems())
         item->setEnabled(enabled);
-}
-
-// Ctrl+S saves again in the format saved last, so the key moves to the File
-// menu's item of that format (text at first).
-void TextWorkspace::addSaveFormat(QAction* fileItem, const QList<QAction*>& sameCommand)
-{
-    if (!fileItem)
-        return;
-    m_shortcutItems << fileItem;
-    for (QAction* item : QList<QAction*>{fileItem} + sameCommand) {
-        if (item)
-            connect(item, &QAction::triggered, this,
-                    [this, fileItem] { moveSaveShortcut(fileItem); });
-    }
-}
-
-void TextWorkspace::moveSaveShortcut(QAction* fileItem)
-{
-    for (QAction* item : std::as_const(m_shortcutItems))
-        item->setShortcut(item == fileItem ? QKeySequence(QKeySequence::Save) : QKeySequence());
 }
 
 // The dialogs open where the user last opened or saved a file, with the
@@ -109,20 +90,33 @@ void TextWorkspace::textSaved(const QString& path)
 {
     if (path.isEmpty())
         return;
-    m_savedText = Memo1->text();
+    Memo1->record().saved(Memo1->text());
     m_context.setSettingsValue(settings::kInitialDir, QFileInfo(path).absolutePath());
 }
 
 bool TextWorkspace::hasUnsavedText() const
 {
-    const QString text = Memo1->text();
-    return !text.trimmed().isEmpty() && text != m_savedText;
+    return Memo1->record().isUnsaved(Memo1->text());
 }
 
 bool TextWorkspace::confirmLeavingText()
 {
-    if (!hasUnsavedText())
+    const QString text = Memo1->text();
+    if (!hasUnsavedText() || m_letGoText == text)
         return true;
+    if (!answerSaveChanges())
+        return false;
+    m_letGoText = text;
+    return true;
+}
+
+bool TextWorkspace::confirmReplacingEdits()
+{
+    return !Memo1->record().hasEdits(Memo1->text()) || answerSaveChanges();
+}
+
+bool TextWorkspace::answerSaveChanges()
+{
     switch (askSaveChanges(m_window)) {
     case SaveChangesAnswer::Discard:
         return true;

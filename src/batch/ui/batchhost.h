@@ -93,6 +93,9 @@ public:
     // reads STOP, which calls onStop. text: whether the batch's text will
     // replace the editor's or be added after it.
     virtual bool beginBatch(std::function<void()> onStop, BatchText text) = 0;
+    // Asked before a batch whose text will replace the editor's: false when
+    // the user keeps the editor's unsaved edits (the batch does not start).
+    virtual bool mayReplaceText() { return true; }
     // The page an engine is reading now, as a preview. The first page of a
     // batch whose text replaces the editor's also empties the editor.
     virtual void showBatchPage(const QImage& picture) = 0;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 
 namespace scrivo
@@ -83,7 +84,56 @@ std::optional<DictionaryFiles> relatedPair(const QString& folder, const QString&
     return std::nullopt;
 }
 
+const SpellingLanguage kAmerican{QStringLiteral("en_US"), QStringLiteral("hunspell-en-us")};
+const SpellingLanguage kBritish{QStringLiteral("en_GB"), QStringLiteral("hunspell-en-gb")};
+
+// The dictionaries a recognition language is checked with.
+std::vector<SpellingLanguage> spellingLanguagesFor(const QString& name,
+                                                   const EnglishSpelling& english)
+{
+    if (name == u"English")
+        return englishDictionaries(english);
+    const SpellingLanguage language = spellingLanguageFor(name);
+    if (language.dictionaryCode.isEmpty())
+        return {};
+    return {language};
+}
+
+bool installedExactly(const QString& code, const QStringList& folders)
+{
+    return std::any_of(folders.begin(), folders.end(),
+                       [&code](const QString& folder) { return hasPair(folder, code); });
+}
+
+void tellMissing(const QString& package, QStringList* missingPackages)
+{
+    if (missingPackages && !missingPackages->contains(package))
+        missingPackages->append(package);
+}
+
 } // namespace
+
+EnglishSpelling englishSpellingForLocale(const QString& localeName)
+{
+    static const QStringList american{
+        QStringLiteral("US"), QStringLiteral("PH"), QStringLiteral("PR"), QStringLiteral("UM"),
+        QStringLiteral("VI"), QStringLiteral("AS"), QStringLiteral("GU"), QStringLiteral("MP")};
+    const QString language = localeName.section(u'_', 0, 0);
+    const QString region = localeName.section(u'_', 1, 1).section(u'.', 0, 0).section(u'@', 0, 0);
+    EnglishSpelling english;
+    if (language == u"en" && !region.isEmpty() && !american.contains(region))
+        english.lead = EnglishVariant::British;
+    return english;
+}
+
+std::vector<SpellingLanguage> englishDictionaries(const EnglishSpelling& english)
+{
+    const bool british = english.lead == EnglishVariant::British;
+    std::vector<SpellingLanguage> dictionaries{british ? kBritish : kAmerican};
+    if (english.bothVariants)
+        dictionaries.push_back(british ? kAmerican : kBritish);
+    return dictionaries;
+}
 
 SpellingLanguage spellingLanguageFor(const QString& languageName)
 {
@@ -116,21 +166,21 @@ std::optional<DictionaryFiles> findDictionary(const QString& code, const QString
 
 std::vector<DictionaryFiles> dictionariesFor(const QStringList& languageNames,
                                              const QStringList& folders,
-                                             QStringList* missingPackages)
+                                             QStringList* missingPackages,
+                                             const EnglishSpelling& english)
 {
     std::vector<DictionaryFiles> found;
     for (const QString& name : languageNames) {
-        const SpellingLanguage language = spellingLanguageFor(name);
-        if (language.dictionaryCode.isEmpty())
-            continue;
-        const auto files = findDictionary(language.dictionaryCode, folders);
-        if (!files) {
-            if (missingPackages && !missingPackages->contains(language.package))
-                missingPackages->append(language.package);
-            continue;
+        // A variant chosen alone is not silently another one; of both, either
+        // stands in for the other.
+        const bool chosenVariant = name == u"English" && !english.bothVariants;
+        for (const SpellingLanguage& language : spellingLanguagesFor(name, english)) {
+            const auto files = findDictionary(language.dictionaryCode, folders);
+            if (!files || (chosenVariant && !installedExactly(language.dictionaryCode, folders)))
+                tellMissing(language.package, missingPackages);
+            if (files && std::find(found.begin(), found.end(), *files) == found.end())
+                found.push_back(*files);
         }
-        if (std::find(found.begin(), found.end(), *files) == found.end())
-            found.push_back(*files);
     }
     return found;
 }

@@ -2,12 +2,14 @@
 #include "text/ui/savedialogs.h"
 
 #include "common/core/translation.h"
+#include "common/ui/confirmdialog.h"
+#include "text/core/savename.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QFileInfo>
 #include <memory>
 
 namespace scrivo
@@ -33,6 +35,26 @@ QString objectNameOf(SaveDialogKind kind)
         return QStringLiteral("SaveDialogALTO");
     }
     return QString();
+}
+
+// The extensions the kind's command writes, its own first.
+QStringList writtenExtensionsOf(SaveDialogKind kind)
+{
+    switch (kind) {
+    case SaveDialogKind::Text:
+        return {QStringLiteral("txt")};
+    case SaveDialogKind::Pdf:
+    case SaveDialogKind::SearchablePdf:
+        return {QStringLiteral("pdf")};
+    case SaveDialogKind::Word:
+        return {QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("odt"),
+                QStringLiteral("rtf")};
+    case SaveDialogKind::Hocr:
+        return {QStringLiteral("hocr")};
+    case SaveDialogKind::Alto:
+        return {QStringLiteral("xml")};
+    }
+    return {};
 }
 
 QString defaultExtensionOf(SaveDialogKind kind)
@@ -76,6 +98,29 @@ void followChosenType(QFileDialog* dialog, const QList<SaveFilter>& filters,
                              dialog->setDefaultSuffix(specific ? suffix : fallback);
                          }
                      });
+}
+
+// The extension of the file type the dialog shows; empty for "Any File".
+QString chosenTypeExtension(const QFileDialog& dialog, SaveDialogKind kind)
+{
+    for (const SaveFilter& filter : saveDialogFilters(kind)) {
+        if (filter.description == dialog.selectedNameFilter())
+            return filter.pattern.indexOf(u'*', 1) >= 0 ? QString() : filter.pattern.mid(2);
+    }
+    return QString();
+}
+
+// The dialog asked about replacing the name it was given; a name the format
+// changed is asked about here.
+bool mayWrite(QWidget* parent, const QString& chosen, const QString& path)
+{
+    if (path == chosen || !QFileInfo::exists(path))
+        return true;
+    return ShowConfirmDialog(
+        parent,
+        FormatText(TranslateText(QStringLiteral("%s already exists. Do you want to replace it?")),
+                   {QDir::toNativeSeparators(path)}),
+        TranslateText(QStringLiteral("Confirmation")));
 }
 
 SaveFolderMemory* saveFolderMemoryOf(QWidget* parent)
@@ -143,9 +188,13 @@ QString askSaveFileName(QWidget* parent, SaveDialogKind kind, const SaveSuggesti
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     const QString chosen = dialog->selectedFiles().first();
+    const QString path =
+        fileNameForFormat(chosen, writtenExtensionsOf(kind), chosenTypeExtension(*dialog, kind));
+    if (!mayWrite(parent, chosen, path))
+        return QString();
     if (memory)
-        memory->rememberSaveFolder(QFileInfo(chosen).absolutePath());
-    return chosen;
+        memory->rememberSaveFolder(QFileInfo(path).absolutePath());
+    return path;
 }
 
 SaveChangesAnswer askSaveChanges(QWidget* parent)

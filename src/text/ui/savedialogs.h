@@ -49,8 +49,11 @@ QString suggestedFileName(SaveDialogKind kind, const QString& baseName);
 QFileDialog* createSaveDialog(QWidget* parent, SaveDialogKind kind,
                               const SaveSuggestion& suggestion = {});
 
-// Runs a fresh save dialog of that kind; the chosen file name, or an empty
-// string when the user cancels. When parent's window is a SaveFolderMemory,
+// Runs a fresh save dialog of that kind; the file name to write, or an empty
+// string when the user cancels. The name always names the format the command
+// writes (fileNameForFormat: "x.txt" chosen in a PDF dialog gives
+// "x.txt.pdf"); when that changed the name to one of an existing file, the
+// user is asked before it is replaced. When parent's window is a SaveFolderMemory,
 // a chosen file's folder is remembered there.
 QString askSaveFileName(QWidget* parent, SaveDialogKind kind,
                         const SaveSuggestion& suggestion = {});

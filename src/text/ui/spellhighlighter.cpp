@@ -91,8 +91,27 @@ void SpellHighlighter::configure(const QStringList& dictionaryFolders,
 
 void SpellHighlighter::setLanguages(const QStringList& languageNames)
 {
+    m_languageNames = languageNames;
+    loadDictionaries();
+}
+
+void SpellHighlighter::setEnglishSpelling(const EnglishSpelling& english)
+{
+    m_english = english;
+    if (checksEnglish())
+        loadDictionaries();
+}
+
+bool SpellHighlighter::checksEnglish() const
+{
+    return m_languageNames.contains(QStringLiteral("English"));
+}
+
+void SpellHighlighter::loadDictionaries()
+{
     QStringList missing;
-    std::vector<DictionaryFiles> dictionaries = dictionariesFor(languageNames, m_folders, &missing);
+    std::vector<DictionaryFiles> dictionaries =
+        dictionariesFor(m_languageNames, m_folders, &missing, m_english);
     if (!missing.isEmpty())
         emit dictionaryMissing(missing);
     if (dictionaries == m_dictionaries && (m_checker || m_loading))
@@ -196,11 +215,14 @@ void SpellHighlighter::ignoreAll(const QString& word)
     recheckAll();
 }
 
-void SpellHighlighter::textReplaced()
+bool SpellHighlighter::hasUnderlines() const
 {
-    m_ignored.clear();
-    if (m_checker)
-        m_checker->clearIgnored();
+    if (m_editor->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, kIndicator, 0L) != 0)
+        return true;
+    // The first run without an underline ends before the text does; with no
+    // underline ever set, the editor answers 0.
+    const long end = m_editor->SendScintilla(QsciScintilla::SCI_INDICATOREND, kIndicator, 0L);
+    return end > 0 && end < m_editor->length();
 }
 
 void SpellHighlighter::modified(int position, int type, const char*, int length, int)

@@ -42,6 +42,11 @@ public:
     // dictionaries check the text. Tells the packages of languages without
     // an installed dictionary through dictionaryMissing.
     void setLanguages(const QStringList& languageNames);
+    // Which English checks the text (both variants until told otherwise).
+    void setEnglishSpelling(const EnglishSpelling& english);
+    EnglishSpelling englishSpelling() const { return m_english; }
+    // Whether English is among the languages.
+    bool checksEnglish() const;
     QStringList dictionaryCodes() const;
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
@@ -55,10 +60,11 @@ public:
     // Stores the word in the personal list (throws ScrivoError when the list
     // cannot be written; the word is then not taken) and checks again.
     void addToDictionary(const QString& word);
-    // Takes the word as correct until the text is replaced.
+    // Takes the word as correct for the rest of the session, in this text
+    // and in every text that replaces it (the next run's too).
     void ignoreAll(const QString& word);
-    // A new text: words ignored for the old one count again.
-    void textReplaced();
+    // Whether any word is underlined now.
+    bool hasUnderlines() const;
 
 signals:
     void dictionaryMissing(const QStringList& packages);
@@ -67,6 +73,7 @@ signals:
 
 private:
     struct Batch;
+    void loadDictionaries();
     void modified(int position, int type, const char* text, int length, int linesAdded);
     void markPending(long from, long to);
     void recheckAll();
@@ -81,6 +88,8 @@ private:
     QString m_personalPath;
     QSet<QString> m_personal;
     QSet<QString> m_ignored;
+    QStringList m_languageNames;
+    EnglishSpelling m_english;
     std::vector<DictionaryFiles> m_dictionaries;
     std::shared_ptr<SpellChecker> m_checker;
     quint64 m_generation = 0;

@@ -15,7 +15,9 @@ class SpellHighlighter;
 
 // The spelling part of the editor's popup menu, at its top: up to eight
 // suggestions for the underlined word under the pointer, "Add to
-// Dictionary" and "Ignore All". Hidden when the pointer is on no such word.
+// Dictionary" and "Ignore All", hidden when the pointer is on no such word;
+// and, while English is checked, the "English Spelling" submenu: American
+// and British, American, or British.
 class SpellingMenu : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,8 @@ public:
 private:
     void replaceWord(const QString& replacement);
     void setVisible(bool visible);
+    void createEnglishMenu(QMenu* menu, QAction* before);
+    void showEnglishChoice();
 
     QsciScintilla* m_editor;
     SpellHighlighter& m_spelling;
@@ -38,6 +42,10 @@ private:
     QAction* m_add;
     QAction* m_ignore;
     QAction* m_separator;
+    QAction* m_englishItem = nullptr;
+    QAction* m_bothEnglish = nullptr;
+    QAction* m_americanEnglish = nullptr;
+    QAction* m_britishEnglish = nullptr;
     QString m_word;
     long m_start = 0;
     long m_end = 0;
