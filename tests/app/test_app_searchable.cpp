@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -132,4 +134,123 @@ TEST_F(WindowTest, LayoutFormatsHoldTheRunsWords)
     // Clear takes the commands away with the run.
     action(QStringLiteral("Clear1"))->trigger();
     EXPECT_FALSE(action(QStringLiteral("SaveashOCR1"))->isEnabled());
+}
+
+namespace
+{
+
+// A white picture with one word, at a recorded resolution (0: none).
+QString renderWordPicture(const QString& path, QSize size, int ppi, const QString& word, QPoint at,
+                          int pixelSize)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    painter.setFont(font);
+    painter.drawText(QRect(at, QSize(size.width() - at.x(), pixelSize * 2)),
+                     Qt::AlignLeft | Qt::AlignTop, word);
+    painter.end();
+    if (ppi > 0) {
+        image.setDotsPerMeterX(int(std::lround(ppi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(ppi / 0.0254)));
+    }
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
+// The width and height of the one picture on a PDF's first page.
+QSize storedPictureSize(const QString& pdf)
+{
+    const QStringList rows = runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                 .split(u'\n', Qt::SkipEmptyParts);
+    if (rows.size() < 3)
+        return {};
+    const QStringList columns = rows.at(2).split(u' ', Qt::SkipEmptyParts);
+    return columns.size() > 4 ? QSize(columns.at(3).toInt(), columns.at(4).toInt()) : QSize();
+}
+
+// The box of the first hOCR word that reads word: x0, y0, x1, y1.
+QRect hocrWordBox(const QByteArray& hocr, const QByteArray& word)
+{
+    const qsizetype at = hocr.indexOf(QByteArray(">" + word + "<"));
+    const qsizetype title = at < 0 ? -1 : hocr.lastIndexOf("bbox ", at);
+    if (title < 0)
+        return {};
+    const QList<QByteArray> numbers = hocr.mid(title + 5, 40).split(';').first().split(' ');
+    if (numbers.size() < 4)
+        return {};
+    return QRect(QPoint(numbers[0].toInt(), numbers[1].toInt()),
+                 QPoint(numbers[2].toInt(), numbers[3].toInt()));
+}
+
+} // namespace
+
+// The documents of a run describe the picture the user opened, whatever
+// copy the engine read: the window's shrunk copy of a large page, or the
+// clean-up's enlarged copy of small print. The searchable PDF shows the
+// opened file at its own pixel size and physical size; hOCR and ALTO give
+// the word's place in the opened file's pixels and name the file.
+TEST_F(WindowTest, DocumentsDescribeThePictureAsOpened)
+{
+    struct Case {
+        const char* name;
+        QSize size;
+        int ppi; // recorded; 0: none (placed at 300)
+        QPoint word;
+        int pixelSize;
+        const char* pageSize; // pdfinfo's, in points
+    };
+    const QList<Case> cases = {
+        // Shrunk to 1545 x 2000 when opened; a Letter page.
+        {"letter.png", {2550, 3300}, 0, {300, 400}, 120, "612 x 792 pts"},
+        // A JPEG that says 200 ppi: Letter at 200 ppi.
+        {"letter200.jpg", {1700, 2200}, 200, {200, 300}, 80, "612 x 792 pts"},
+        // Print so small that the clean-up reads a copy four times as large.
+        {"small.png", {497, 702}, 300, {40, 60}, 16, "119.28 x 168.48 pts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.name);
+        const QString picture = renderWordPicture(file(name), c.size, c.ppi,
+                                                  QStringLiteral("MEASURED"), c.word, c.pixelSize);
+        window->openPicture(picture);
+        runRecognition();
+        ASSERT_TRUE(editorText().contains(QStringLiteral("MEASURED")))
+            << editorText().toStdString();
+
+        const QString pdf = file(name + QStringLiteral(".pdf"));
+        saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF1")), pdf);
+        EXPECT_TRUE(
+            pdfInfoField(pdf, QStringLiteral("Page size")).startsWith(QLatin1String(c.pageSize)))
+            << pdfInfoField(pdf, QStringLiteral("Page size")).toStdString();
+        EXPECT_EQ(storedPictureSize(pdf), c.size);
+
+        const QString hocr = file(name + QStringLiteral(".hocr"));
+        saveThroughDialog(action(QStringLiteral("SaveashOCR1")), QStringLiteral("SaveDialogHOCR"),
+                          hocr);
+        const QByteArray hocrText = test::readFileBytes(hocr);
+        const QByteArray pageTitle = "image \"" + name.toUtf8() + "\"; bbox 0 0 " +
+                                     QByteArray::number(c.size.width()) + ' ' +
+                                     QByteArray::number(c.size.height());
+        EXPECT_TRUE(hocrText.contains(pageTitle)) << hocrText.left(2000).constData();
+        const QRect word = hocrWordBox(hocrText, "MEASURED");
+        // The drawn word's ink starts a little right of and below the point
+        // it was drawn at, and is about as high as the letters' pixel size.
+        EXPECT_NEAR(word.left(), c.word.x(), c.pixelSize / 2 + 2) << c.name;
+        EXPECT_NEAR(word.top(), c.word.y() + c.pixelSize / 4, c.pixelSize / 2 + 2) << c.name;
+        EXPECT_NEAR(word.height(), c.pixelSize * 3 / 4, c.pixelSize / 2 + 2) << c.name;
+
+        const QString alto = file(name + QStringLiteral(".xml"));
+        saveThroughDialog(action(QStringLiteral("SaveasALTO1")), QStringLiteral("SaveDialogALTO"),
+                          alto);
+        const QByteArray altoText = test::readFileBytes(alto);
+        EXPECT_TRUE(altoText.contains(QByteArray("<fileName>" + name.toUtf8() + "</fileName>")))
+            << altoText.left(1000).constData();
+        const QByteArray pageSize = "WIDTH=\"" + QByteArray::number(c.size.width()) +
+                                    "\" HEIGHT=\"" + QByteArray::number(c.size.height()) + '"';
+        EXPECT_TRUE(altoText.contains(pageSize)) << altoText.left(2000).constData();
+    }
 }

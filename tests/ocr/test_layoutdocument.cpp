@@ -197,3 +197,81 @@ INSTANTIATE_TEST_SUITE_P(Formats, LayoutDocumentTest,
 
 } // namespace
 } // namespace scrivo
+
+namespace scrivo
+{
+namespace
+{
+
+// The clean-up read a copy four times as large as the user's 497 x 702
+// picture at 300 ppi.
+LayoutPlacement quarterScale()
+{
+    LayoutPlacement placement;
+    placement.toPicture = QTransform::fromScale(0.25, 0.25);
+    placement.pictureSize = QSize(497, 702);
+    placement.ppi = 300;
+    return placement;
+}
+
+} // namespace
+
+TEST(LayoutPlacement, CarriesBoxesAndMeasuresOntoTheUsersPicture)
+{
+    struct Case {
+        const char* name;
+        LayoutFormat format;
+        QByteArray engine;
+        QByteArray placed;
+    };
+    const QList<Case> cases = {
+        {"hOCR page", LayoutFormat::Hocr,
+         "<div class='ocr_page' id='page_1' title='image \"p.png\"; bbox 0 0 1988 2808; "
+         "ppageno 0; scan_res 1200 1200'>",
+         "<div class='ocr_page' id='page_1' title='image \"p.png\"; bbox 0 0 497 702; "
+         "ppageno 0; scan_res 300 300'>"},
+        {"hOCR line", LayoutFormat::Hocr,
+         "<span class='ocr_line' title=\"bbox 400 800 1001 1000; baseline 0.01 -8; x_size 40; "
+         "x_descenders 10; x_ascenders 9.6\">",
+         "<span class='ocr_line' title=\"bbox 100 200 251 250; baseline 0.01 -2; x_size 10.00; "
+         "x_descenders 2.50; x_ascenders 2.40\">"},
+        // A word's text is the page's, never a box.
+        {"hOCR word", LayoutFormat::Hocr,
+         "<span class='ocrx_word' title='bbox 4 8 40 80; x_wconf 96'>bbox 4 8 40 80</span>",
+         "<span class='ocrx_word' title='bbox 1 2 10 20; x_wconf 96'>bbox 4 8 40 80</span>"},
+        // Boxes stay on the picture.
+        {"hOCR beyond the edge", LayoutFormat::Hocr, "<p title='bbox 1900 2700 2100 2900'>",
+         "<p title='bbox 475 675 497 702'>"},
+        {"ALTO page", LayoutFormat::Alto,
+         "<Page WIDTH=\"1988\" HEIGHT=\"2808\" PHYSICAL_IMG_NR=\"0\" ID=\"page_0\">",
+         "<Page WIDTH=\"497\" HEIGHT=\"702\" PHYSICAL_IMG_NR=\"0\" ID=\"page_0\">"},
+        {"ALTO word", LayoutFormat::Alto,
+         "<String ID=\"s\" HPOS=\"400\" VPOS=\"800\" WIDTH=\"600\" HEIGHT=\"200\" WC=\"0.96\" "
+         "CONTENT=\"HPOS=&quot;1&quot;\"/>",
+         "<String ID=\"s\" HPOS=\"100\" VPOS=\"200\" WIDTH=\"150\" HEIGHT=\"50\" WC=\"0.96\" "
+         "CONTENT=\"HPOS=&quot;1&quot;\"/>"},
+        {"ALTO space", LayoutFormat::Alto, "<SP WIDTH=\"20\" VPOS=\"800\" HPOS=\"1000\"/>",
+         "<SP WIDTH=\"5\" VPOS=\"200\" HPOS=\"250\"/>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placeLayoutPage(c.format, c.engine, quarterScale()), c.placed) << c.name;
+}
+
+TEST(LayoutPlacement, ATurnedCopyGivesTheUprightBoxAroundTheWord)
+{
+    // The engine read the page turned a quarter clockwise: its (x, y) is the
+    // user's (y, 99 - x) on a 100 x 50 picture seen 50 x 100.
+    LayoutPlacement placement;
+    placement.toPicture = QTransform(0, -1, 1, 0, 0, 100);
+    placement.pictureSize = QSize(50, 100);
+    EXPECT_EQ(placeLayoutPage(LayoutFormat::Hocr, "title='bbox 10 20 30 25'", placement),
+              QByteArray("title='bbox 20 70 25 90'"));
+}
+
+TEST(LayoutPlacement, ThePictureTheEngineReadIsLeftAsWritten)
+{
+    const QByteArray page = "<span title='bbox 1 2 3 4; x_size 7'>word</span>";
+    EXPECT_EQ(placeLayoutPage(LayoutFormat::Hocr, page, LayoutPlacement{}), page);
+}
+
+} // namespace scrivo

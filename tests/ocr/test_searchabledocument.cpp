@@ -204,6 +204,8 @@ TEST_F(SearchableDocumentTest, WordsLieOverTheirPicturesOnTurnedAndCroppedPages)
     const QRect ink = test::wordInkBox(kLines, 0, QStringLiteral("brown"), kPictureSize);
     const QRectF inkPoints(ink.left() * 0.24, ink.top() * 0.24, ink.width() * 0.24,
                            ink.height() * 0.24);
+    const double nextWordLeft =
+        test::wordInkBox(kLines, 0, QStringLiteral("fox"), kPictureSize).left() * 0.24;
     const QImage picture = test::textPicture(kLines, kPictureSize);
     const QByteArray layer = layerOf(picture);
     for (const Case& c : {Case{0, {}}, Case{90, {}}, Case{180, {}}, Case{270, QPointF(37, 21)},
@@ -222,9 +224,9 @@ TEST_F(SearchableDocumentTest, WordsLieOverTheirPicturesOnTurnedAndCroppedPages)
                 found = word.box;
         ASSERT_FALSE(found.isNull());
         EXPECT_NEAR(found.left(), inkPoints.left(), 2);
-        // The renderer spreads each word with the blank after it over the
-        // word's box: the word's own letters end short of the box's end.
-        EXPECT_LE(found.right(), inkPoints.right() + 2);
+        // A word reaches on towards the next, so that viewers read the line
+        // whole, but stays apart from it.
+        EXPECT_LT(found.right(), nextWordLeft);
         EXPECT_GE(found.right(), inkPoints.center().x());
         EXPECT_GE(found.center().y(), inkPoints.top() - 2);
         EXPECT_LE(found.center().y(), inkPoints.bottom() + 2);

@@ -23,13 +23,16 @@ struct SingleRun::Documents {
 namespace
 {
 
-// The page the searchable PDF shows: the JPEG file's own bytes, or the
-// picture without loss, as large as the user's picture at its resolution.
+// The page the searchable PDF shows: the opened file as it is, or the
+// changed picture without loss, as large as it is at its resolution.
 PageSource searchableSource(const SingleRunInput& input)
 {
-    if (!input.jpegFile.isEmpty())
-        return PageSource::file(input.jpegFile);
-    return PageSource::inMemory(input.picture, searchablePageDpi(input.picture));
+    if (!input.openedFile.isEmpty())
+        return PageSource::file(input.openedFile);
+    PageSource changed = PageSource::inMemory(input.picture, searchablePageDpi(input.picture));
+    // Named in the layout documents after the file it came from.
+    changed.path = input.title;
+    return changed;
 }
 
 } // namespace
@@ -48,7 +51,8 @@ SingleRun::SingleRun(const SingleRunInput& input)
     settings.afterRecognition = [documents = m_documents](TTesseractOCR4& engine,
                                                           const QImage& picture, int ppi,
                                                           int index) {
-        documents->layouts.addPage(engine, picture, ppi);
+        documents->layouts.addPage(engine, picture, ppi, index,
+                                   documents->pages.layoutPlacement(index, picture, ppi));
         documents->pages.addLayer(engine, picture, ppi, index);
     };
     m_pipeline = std::make_unique<PagePipeline>(

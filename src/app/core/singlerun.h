@@ -17,12 +17,16 @@ namespace scrivo
 struct SingleRunInput {
     // The hand-off picture: the view's picture, or the selected region of it.
     QImage picture;
-    // The JPEG file the picture is, untouched (opened, then neither filtered,
-    // turned nor cut): the searchable PDF keeps its own bytes. Empty: none.
-    QString jpegFile;
+    // The file the picture was opened from, when the run reads all of it
+    // untouched (neither filtered, turned nor cut): the searchable PDF shows
+    // the file itself, at its own pixel size and resolution (a JPEG's own
+    // bytes), not the shrunk copy the window shows. Empty: none.
+    QString openedFile;
     PageEngineSettings engine;
     bool cleanUp = true; // "Clean Up Pages Automatically"
-    QString title;       // the layout documents' title
+    // The layout documents' title and the name they give the picture: the
+    // name of the file it came from (empty for a pasted or scanned one).
+    QString title;
 };
 
 // What a finished run leaves for the save commands.

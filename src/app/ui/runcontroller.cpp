@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -263,7 +262,7 @@ void RunController::startPipeline(std::unique_ptr<TTesseractOCR4> engine,
 {
     SingleRunInput input;
     input.picture = m_handOff;
-    input.jpegFile = untouchedJpegFile();
+    input.openedFile = untouchedOpenedFile();
     input.engine = {recipe.dataPath, recipe.language, recipe.mode, m_runOptions.pageMode};
     input.cleanUp = m_runOptions.cleanUp;
     input.title = m_hooks.documentTitle();
@@ -286,14 +285,12 @@ void RunController::pictureOpened(const QString& path)
 }
 
 // The file the picture was opened from, when the run reads all of it as it
-// was opened and it is a JPEG: the searchable PDF then keeps its bytes.
-QString RunController::untouchedJpegFile() const
+// was opened: the searchable PDF then shows the file itself.
+QString RunController::untouchedOpenedFile() const
 {
-    if (!m_handOffWhole || m_openedPicture.path.isEmpty() ||
-        m_image.view()->picture().cacheKey() != m_openedPicture.key)
+    if (!m_handOffWhole || m_image.view()->picture().cacheKey() != m_openedPicture.key)
         return {};
-    return QImageReader::imageFormat(m_openedPicture.path) == "jpeg" ? m_openedPicture.path
-                                                                     : QString();
+    return m_openedPicture.path;
 }
 
 // The engine's boxes lie on the picture it was handed, which may be the

@@ -113,7 +113,7 @@ private:
     void engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool initialised,
                        const EngineRecipe& recipe);
     void startPipeline(std::unique_ptr<TTesseractOCR4> engine, const EngineRecipe& recipe);
-    QString untouchedJpegFile() const;
+    QString untouchedOpenedFile() const;
     // The recipe of the engine the options ask for; none without an engine
     // mode or a language.
     std::optional<EngineRecipe> engineRecipeFor(const OcrOptions& options) const;

@@ -32,7 +32,8 @@ void BatchDocument::decideOnStandIn()
     }
 }
 
-void BatchDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int index)
+void BatchDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int index,
+                            const LayoutPlacement& placement)
 {
     // Each page goes to its place: the other engines go on meanwhile.
     std::vector<DoubtfulWordCrop> doubtful = doubtfulWordCrops(engine.RecognisedWords(), picture);
@@ -41,7 +42,7 @@ void BatchDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int p
         doubtfulWords[index] = std::move(doubtful);
     }
     // The layouts first: the PDF page replaces the engine's picture.
-    layouts.addPage(engine, picture, ppi, index);
+    layouts.addPage(engine, picture, ppi, index, placement);
     std::call_once(m_decided, [this] { decideOnStandIn(); });
     {
         std::lock_guard lock(mutex);

@@ -42,8 +42,9 @@ struct BatchDocument {
     BatchDocument(const QString& trainedDataFolder, const QString& title,
                   QList<SearchablePdfPage> pages);
     // The engine's last recognised page, read from picture at ppi, at
-    // queue place index.
-    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int index);
+    // queue place index; placement brings the layouts onto the user's page.
+    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int index,
+                 const LayoutPlacement& placement = {});
     // The stand-in PDF when every page went in; null otherwise.
     std::unique_ptr<SearchablePdf> takePdf();
 

@@ -4,6 +4,7 @@
 #include "image/core/pagecleanup.h"
 #include "ocr/core/pdftextlayer.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,7 @@ BatchPages::BatchPages(const std::vector<PageSource>& sources,
 {
     for (const PageSource& source : sources) {
         const auto tool = toolPages.find(source.path);
+        m_names += QFileInfo(tool != toolPages.end() ? tool->second.pdf : source.path).fileName();
         if (source.kind == PageSource::Kind::PdfPage)
             m_pages += SearchablePdfPage::ofPdf(source.path, source.page - 1, source.password);
         else if (tool != toolPages.end())
@@ -74,6 +76,31 @@ void BatchPages::addLayer(TTesseractOCR4& engine, const QImage& picture, int ppi
     }
 }
 
+LayoutPlacement BatchPages::layoutPlacement(int index, const QImage& picture, int ppi) const
+{
+    LayoutPlacement placement;
+    std::lock_guard lock(m_mutex);
+    if (index < 0 || index >= m_pages.size())
+        return placement;
+    const Placement& placed = m_placements.at(size_t(index));
+    // Without the clean-up step the engine read the page as loaded.
+    const bool cleaned = !placed.loaded.isEmpty();
+    placement.toPicture = cleaned ? placed.toLoaded : QTransform();
+    placement.pictureSize = cleaned ? placed.loaded : picture.size();
+    placement.ppi = cleaned ? placed.loadedPpi : ppi;
+    placement.imageName = m_names.at(index);
+    const QString& file = m_pages.at(index).pictureFile;
+    const QSize own = file.isEmpty() ? QSize() : uprightPictureSize(file);
+    const QSize loaded = placement.pictureSize;
+    if (!own.isEmpty() && !loaded.isEmpty() && own != loaded) {
+        placement.toPicture *= QTransform::fromScale(double(own.width()) / loaded.width(),
+                                                     double(own.height()) / loaded.height());
+        placement.ppi = pictureFileDpi(file, loaded, placement.ppi);
+        placement.pictureSize = own;
+    }
+    return placement;
+}
+
 void BatchPages::keepAsItIs(int index)
 {
     std::lock_guard lock(m_mutex);
@@ -109,9 +136,19 @@ QList<SearchablePdfPage> BatchPages::pages() const
     return pages;
 }
 
+QSize uprightPictureSize(const QString& file)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
+}
+
 int pictureFileDpi(const QString& file, QSize loaded, int loadedPpi)
 {
-    const QSize own = QImageReader(file).size();
+    const QSize own = uprightPictureSize(file);
     if (loaded.isEmpty() || loadedPpi <= 0 || own.isEmpty())
         return 0;
     const int dpi = int(std::lround(double(loadedPpi) * own.width() / loaded.width()));

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ocr/core/layoutplacement.h"
 #include "ocr/core/pagepipeline.h"
 #include "ocr/core/searchabledocument.h"
 
 #include <QList>
+#include <QStringList>
 #include <mutex>
 #include <vector>
 
@@ -38,6 +40,11 @@ public:
     // The renderers' step: keeps the text layer of the page the engine has
     // just recognised. Any thread, while the engine holds the page.
     void addLayer(TTesseractOCR4& engine, const QImage& picture, int ppi, int index);
+    // Where the picture the engine has just read (at ppi) lies on the page
+    // as the user has it, for the layout documents: through the clean-up
+    // and the shrinking on loading, onto the picture file's own pixels.
+    // Any thread; before or after addLayer.
+    LayoutPlacement layoutPlacement(int index, const QImage& picture, int ppi) const;
     // The page is kept as it is, with the text it already carries.
     void keepAsItIs(int index);
 
@@ -57,7 +64,12 @@ private:
     QList<SearchablePdfPage> m_pages;
     std::vector<Placement> m_placements;
     std::vector<bool> m_kept;
+    // What the layout documents call each page's picture.
+    QStringList m_names;
 };
+
+// A picture file's size as it is shown: upright by its orientation tag.
+QSize uprightPictureSize(const QString& file);
 
 // The loaded picture's resolution carried to the picture file's own size
 // (the loaded one may be shrunk); 0 when it is not known.

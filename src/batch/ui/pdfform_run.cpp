@@ -445,8 +445,9 @@ PipelineSettings TFormPDF::pipelineSettings(int pages)
     settings.afterRecognition = [document = m_document, pages = m_pages,
                                  runIndex = m_runIndex](TTesseractOCR4& engine,
                                                         const QImage& picture, int ppi, int index) {
-        document->addPage(engine, picture, ppi, runIndex.at(size_t(index)));
-        pages->addLayer(engine, picture, ppi, runIndex.at(size_t(index)));
+        const int place = runIndex.at(size_t(index));
+        document->addPage(engine, picture, ppi, place, pages->layoutPlacement(place, picture, ppi));
+        pages->addLayer(engine, picture, ppi, place);
     };
     return settings;
 }

@@ -49,6 +49,30 @@ QString extensionOf(LayoutFormat format)
     return format == LayoutFormat::Hocr ? QStringLiteral(".hocr") : QStringLiteral(".xml");
 }
 
+// The renderers name the page's picture (hOCR in each page, ALTO in the
+// document's head) by the engine's input name. Other renderers fed by the
+// same engine afterwards read a named picture's file, so the name is kept
+// only while the layouts are written.
+class NamedPicture
+{
+public:
+    NamedPicture(TTesseractOCR4& engine, const QString& name) : m_handle(engine.Handle())
+    {
+        if (m_handle)
+            TessBaseAPISetInputName(m_handle, name.toUtf8().constData());
+    }
+    ~NamedPicture()
+    {
+        if (m_handle)
+            TessBaseAPISetInputName(m_handle, "");
+    }
+    NamedPicture(const NamedPicture&) = delete;
+    NamedPicture& operator=(const NamedPicture&) = delete;
+
+private:
+    TessBaseAPI* m_handle;
+};
+
 QString pageFileName(int place)
 {
     return QStringLiteral("page-%1").arg(place);
@@ -121,9 +145,11 @@ void LayoutDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int 
     addPage(engine, picture, ppi, place);
 }
 
-void LayoutDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place)
+void LayoutDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place,
+                             const LayoutPlacement& placement)
 {
     Pages& pages = *m_pages;
+    const NamedPicture named(engine, placement.imageName);
     QByteArray text;
     {
         std::lock_guard lock(pages.mutex);
@@ -140,6 +166,7 @@ void LayoutDocument::addPage(TTesseractOCR4& engine, const QImage& picture, int 
             return !text.isEmpty();
         }))
         throw pageNotWritten();
+    text = placeLayoutPage(pages.format, text, placement);
     const QString file = pages.dir.filePath(pageFileName(place));
     QFile output(file);
     if (!output.open(QIODevice::WriteOnly) || output.write(text) != text.size() || !output.flush())
@@ -220,7 +247,8 @@ void LayoutDocuments::addPage(TTesseractOCR4& engine, const QImage& picture, int
 
 // A failed document is only marked while pages come: another engine may be
 // adding to it.
-void LayoutDocuments::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place)
+void LayoutDocuments::addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place,
+                              const LayoutPlacement& placement)
 {
     if (!m_documents)
         return;
@@ -237,7 +265,7 @@ void LayoutDocuments::addPage(TTesseractOCR4& engine, const QImage& picture, int
             if (place < 0)
                 document->addPage(engine, picture, ppi);
             else
-                document->addPage(engine, picture, ppi, place);
+                document->addPage(engine, picture, ppi, place, placement);
         } catch (const ScrivoError& failure) {
             m_documents->fail(format, failure.message());
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ocr/core/layoutplacement.h"
+
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -27,10 +29,12 @@ public:
 
     // Adds engine's last recognised page at place (0-based; a place added
     // again is replaced), or after the last place added. picture is what it
-    // read, at ppi (0: unknown). Any thread, for the engine's own thread.
+    // read, at ppi (0: unknown); placement carries its boxes onto the
+    // user's picture and names it. Any thread, for the engine's own thread.
     // Throws ScrivoError when the engine holds no recognised page or the
     // page cannot be kept.
-    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place);
+    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place,
+                 const LayoutPlacement& placement = {});
     void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi);
     int pageCount() const;
     // The pages in the order of their places, as one document; replaces the
@@ -55,8 +59,9 @@ public:
     LayoutDocuments(LayoutDocuments&&) noexcept;
     LayoutDocuments& operator=(LayoutDocuments&&) noexcept;
 
-    // As LayoutDocument::addPage; any thread.
-    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place);
+    // As LayoutDocument::addPage (place -1: after the last); any thread.
+    void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi, int place,
+                 const LayoutPlacement& placement = {});
     void addPage(TTesseractOCR4& engine, const QImage& picture, int ppi);
     // Null when the document failed (see error) or none was made. Once the
     // pages are in.

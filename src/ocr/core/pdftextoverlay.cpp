@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ocr/core/pdftextoverlay.h"
 
+#include "ocr/core/textlayerspacing.h"
+
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -61,13 +63,16 @@ std::string fontSignature(QPDFObjectHandle resources)
 }
 
 // The form's drawing arrives uncompressed, and the output compresses only
-// what is new: this is new.
+// what is new: this is new. Its words are spaced on the way, so that
+// viewers read its lines whole.
 void compress(QPDFObjectHandle& form)
 {
     const std::shared_ptr<Buffer> drawing = form.getStreamData(qpdf_dl_generalized);
+    const QByteArray spaced = closeWordGaps(QByteArray::fromRawData(
+        reinterpret_cast<const char*>(drawing->getBuffer()), qsizetype(drawing->getSize())));
     Pl_Buffer compressed("text layer");
     Pl_Flate flate("text layer", &compressed, Pl_Flate::a_deflate);
-    flate.write(drawing->getBuffer(), drawing->getSize());
+    flate.write(reinterpret_cast<const unsigned char*>(spaced.constData()), size_t(spaced.size()));
     flate.finish();
     form.replaceStreamData(compressed.getBufferSharedPointer(),
                            QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
