@@ -1145,10 +1145,9 @@ TEST_F(BatchWindowTest, ContinueAfterStopAddsTheRestOnceInOrder)
     QStringList second;
     for (const auto& line : hidden.at(1))
         second << line.text;
-    // The reader groups the page's words by columns.
-    EXPECT_TRUE(second.contains(QStringLiteral("Second")) &&
-                second.contains(QStringLiteral("1 of this long page")) &&
-                second.contains(QStringLiteral("24 of this long page")))
+    // Viewers read each line the engine found whole, in its order.
+    EXPECT_TRUE(second.contains(QStringLiteral("Second line 1 of this long page")) &&
+                second.contains(QStringLiteral("Second line 24 of this long page")))
         << second.join(u'|').toStdString();
     EXPECT_EQ(hidden.at(2).value(0).text, QStringLiteral("Closing page words"));
 
