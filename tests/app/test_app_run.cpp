@@ -152,6 +152,8 @@ TEST_F(WindowTest, StopKeepsTheEditorsTextAndARunsReplacementCanBeUndone)
     window->openPicture(renderPicture(file(QStringLiteral("long.png")), {2000, 2000}, longPage()));
 
     EXPECT_EQ(window->runState().phase, RunPhase::Idle);
+    // The typed correction was never saved: Start asks first.
+    clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesDiscard"));
     startButton()->click();
     EXPECT_EQ(window->runState().phase, RunPhase::Running);
     EXPECT_FALSE(window->runState().batch);
@@ -178,6 +180,7 @@ TEST_F(WindowTest, StopKeepsTheEditorsTextAndARunsReplacementCanBeUndone)
 
     window->openPicture(renderPicture(file(QStringLiteral("short.png")), {1200, 240},
                                       {{QStringLiteral("Fresh start works"), {60, 70}, 64}}));
+    clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesDiscard"));
     runRecognition();
     EXPECT_FALSE(window->runState().stopping());
     EXPECT_TRUE(editorText().contains(QStringLiteral("Fresh start works")))

@@ -94,6 +94,8 @@ TEST_F(WindowTest, SearchablePdfOfARegionRunHoldsTheEnginesWords)
     saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF3")), second);
     EXPECT_EQ(allWords(second), QStringLiteral("INSIDE"));
 
+    // The correction was never saved as text: Start asks first.
+    clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesDiscard"));
     startButton()->click();
     for (const QString& name : kItems)
         EXPECT_FALSE(action(name)->isEnabled()) << name.toStdString();
