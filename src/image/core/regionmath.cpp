@@ -2,6 +2,7 @@
 #include "image/core/regionmath.h"
 
 #include "image/core/imageloading.h"
+#include "image/core/viewzoom.h"
 
 #include <algorithm>
 
@@ -43,25 +44,7 @@ QSize fittedPictureSize(QSize picture, QSize view)
 
 QRect cropRectForSelection(QSize picture, QSize view, const QRect& selection)
 {
-    if (picture.isEmpty() || view.isEmpty())
-        return QRect();
-    // Picture pixels per view pixel: the larger ratio is the one that makes
-    // the picture fit, for portrait pictures in narrow views as well.
-    const double s =
-        std::max(double(picture.width()) / view.width(), double(picture.height()) / view.height());
-    const int dw = roundHalfEven(picture.width() / s);
-    const int dh = roundHalfEven(picture.height() / s);
-
-    const int left = std::max(selection.left(), 0);
-    const int top = std::max(selection.top(), 0);
-    const int right = std::min(selection.left() + selection.width(), dw);
-    const int bottom = std::min(selection.top() + selection.height(), dh);
-    if (right <= left || bottom <= top)
-        return QRect();
-
-    const QRect mapped(roundHalfEven(left * s), roundHalfEven(top * s),
-                       roundHalfEven((right - left) * s), roundHalfEven((bottom - top) * s));
-    return mapped.intersected(QRect(QPoint(0, 0), picture));
+    return pictureRectForSelection(picture, placePicture(picture, view, ViewZoom{}), selection);
 }
 
 void CropBitmap(QImage& bitmap, int left, int top, int width, int height)
