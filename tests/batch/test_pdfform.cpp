@@ -351,6 +351,26 @@ TEST_F(BatchWindowTest, PagesTakenAsTheyWereLeaveNothingForStartOcrAndCountAlike
         << window->statusText().toStdString();
 }
 
+// A page too large for the batch's resolution (30 x 30 inches at 300 dpi)
+// is read at a lower one, and its words lie in the searchable PDF where
+// the page shows them.
+TEST_F(BatchWindowTest, PageTooLargeForTheResolutionIsReadAndItsWordsPlaced)
+{
+    const QString large = writeTextPdf(file(QStringLiteral("large.pdf")),
+                                       {QStringLiteral("Large page words")}, QSizeF(2160, 2160));
+    action(QStringLiteral("PdfDpi300"))->trigger();
+    ASSERT_TRUE(runToEnd(openForm({large})));
+    EXPECT_EQ(editorText(), QStringLiteral("Large page words\n"));
+    const QString saved = file(QStringLiteral("large-searchable.pdf"));
+    saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), saved);
+    const auto found = pdfTextLines(saved);
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_FALSE(found.front().isEmpty());
+    // The writer sets the 20-point line at 40, 60 points.
+    EXPECT_NEAR(found.front().front().left, 41, 4);
+    EXPECT_NEAR(found.front().front().top, 64, 6);
+}
+
 // A PDF that gives no page leaves the picture as it was, and the title does
 // not name it.
 TEST_F(BatchWindowTest, TitleNeverNamesAPdfThatCouldNotBeOpened)
