@@ -4,6 +4,7 @@
 #include "ocr/core/engine.h"
 #include "ocr/core/pdftextlayer.h"
 #include "ocr/core/searchabledocument.h"
+#include "ocr/core/searchablepdf.h"
 #include "ocr/core/textlayerspacing.h"
 #include "ocrtestdata.h"
 #include "prose.h"
@@ -124,6 +125,15 @@ TEST_P(TextLayerOrderTest, ViewersReadTheHiddenTextInTheEnginesOrder)
     const QString viewers =
         test::runPdfTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_LE(errorRate(viewers, editor), 0.05) << viewers.left(1000).toStdString();
+
+    // The stand-in document of recognised pictures reads the same way.
+    SearchablePdf standIn(test::shippedTessdata(), {});
+    standIn.addPage(m_engine, page);
+    const QString standInPdf = m_dir.filePath(QStringLiteral("stand-in.pdf"));
+    standIn.save(standInPdf);
+    const QString standInText =
+        test::runPdfTool(QStringLiteral("pdftotext"), {standInPdf, QStringLiteral("-")});
+    EXPECT_LE(errorRate(standInText, editor), 0.05) << standInText.left(1000).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, TextLayerOrderTest, ::testing::Values(1, 2, 3));

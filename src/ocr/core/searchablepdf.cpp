@@ -7,6 +7,7 @@
 #include "ocr/core/onepagedocument.h"
 #include "ocr/core/searchabledocument.h"
 #include "ocr/core/searchablepicture.h"
+#include "ocr/core/textlayerspacing.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <tesseract/capi.h>
 
 namespace scrivo
@@ -59,6 +66,38 @@ QByteArray fontFolderOf(const QString& trainedDataFolder)
     return QFile::encodeName(QFileInfo(font).absolutePath());
 }
 
+// The renderer's page with its words spaced for viewers, as the text layers
+// laid over the user's pages are (closeWordGaps). A page that cannot be
+// rewritten stays as the renderer wrote it.
+void spaceWords(const QString& file)
+{
+    const QString spaced = file + QStringLiteral(".spaced");
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(file).constData());
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            Pl_Buffer drawing("page drawing");
+            page.pipeContents(&drawing);
+            const std::unique_ptr<Buffer> bytes(drawing.getBuffer());
+            const QByteArray words = closeWordGaps(QByteArray(
+                reinterpret_cast<const char*>(bytes->getBuffer()), qsizetype(bytes->getSize())));
+            page.getObjectHandle().replaceKey(
+                "/Contents", QPDFObjectHandle::newStream(&pdf, words.toStdString()));
+        }
+        // The writer keeps the name until it writes.
+        const QByteArray output = QFile::encodeName(spaced);
+        QPDFWriter writer(pdf, output.constData());
+        writer.setCompressStreams(true);
+        writer.write();
+    } catch (const std::exception&) {
+        QFile::remove(spaced);
+        return;
+    }
+    QFile::remove(file);
+    QFile::rename(spaced, file);
+}
+
 } // namespace
 
 struct SearchablePdf::Pages {
@@ -82,7 +121,9 @@ QString SearchablePdf::Pages::write(TTesseractOCR4& engine, const QImage& pictur
         title.toUtf8(), engine, pixForSearchablePage(picture, dpi), dpi);
     if (!written)
         throw pageNotWritten();
-    return base + QStringLiteral(".pdf");
+    const QString file = base + QStringLiteral(".pdf");
+    spaceWords(file);
+    return file;
 }
 
 SearchablePdf::SearchablePdf(const QString& trainedDataFolder, const QString& title)
