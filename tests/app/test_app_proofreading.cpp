@@ -69,27 +69,31 @@ TEST_F(ProofreadingTest, CheckSpellingIsOnByDefaultAndStored)
     EXPECT_FALSE(memo()->spelling().isEnabled());
 }
 
+// English is checked with both its variants where both are installed.
 TEST_F(ProofreadingTest, DictionaryFollowsTheRecognitionLanguage)
 {
     if (!QFile::exists(QStringLiteral("/usr/share/hunspell/de_DE.dic")))
         GTEST_SKIP() << "hunspell-de-de is not installed";
-    ASSERT_TRUE(waitFor([this] {
-        return memo()->spelling().dictionaryCodes() == QStringList{QStringLiteral("en_US")};
-    }));
+    QStringList english{QStringLiteral("en_US")};
+    if (QFile::exists(QStringLiteral("/usr/share/hunspell/en_GB.dic")))
+        english << QStringLiteral("en_GB");
+    const auto checkedWith = [this](QStringList codes) {
+        QStringList now = memo()->spelling().dictionaryCodes();
+        now.sort();
+        codes.sort();
+        return now == codes;
+    };
+    ASSERT_TRUE(waitFor([&] { return checkedWith(english); }));
     addLanguage(QStringLiteral("German"));
     auto* languages = child<QComboBox>(QStringLiteral("ComboBox1"));
     const int german = languages->findText(QStringLiteral("German"));
     ASSERT_GE(german, 0);
     languages->setCurrentIndex(german);
     emit languages->activated(german);
-    EXPECT_TRUE(waitFor([this] {
-        return memo()->spelling().dictionaryCodes() == QStringList{QStringLiteral("de_DE")};
-    }));
+    EXPECT_TRUE(waitFor([&] { return checkedWith({QStringLiteral("de_DE")}); }));
     child<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
-    EXPECT_TRUE(waitFor([this] {
-        return memo()->spelling().dictionaryCodes() ==
-               (QStringList{QStringLiteral("en_US"), QStringLiteral("de_DE")});
-    }));
+    EXPECT_TRUE(
+        waitFor([&] { return checkedWith(english + QStringList{QStringLiteral("de_DE")}); }));
 }
 
 TEST_F(ProofreadingTest, StatusBarNamesTheMissingDictionaryOnce)
