@@ -3,12 +3,10 @@
 
 #include "ocr/core/layoutdocument.h"
 
-#include <QByteArrayList>
 #include <QRectF>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <optional>
 
 namespace scrivo
 {
@@ -23,30 +21,33 @@ int pixel(double value)
     return std::isfinite(value) ? int(std::clamp(value, -kFar, kFar)) : 0;
 }
 
-struct Mapper {
-    const LayoutPlacement& placement;
-    QSize picture; // the picture the boxes are kept in; empty: unbounded
-    double scale = 1.0;
+struct Edges {
+    int left, top, right, bottom;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
 
-    explicit Mapper(const LayoutPlacement& p) : placement(p), picture(p.pictureSize)
+class Mapper
+{
+public:
+    explicit Mapper(const LayoutPlacement& placement)
+        : m_placement(placement), m_scale(std::sqrt(std::abs(placement.toPicture.determinant())))
     {
-        scale = std::sqrt(std::abs(p.toPicture.determinant()));
     }
 
-    struct Edges {
-        int left, top, right, bottom;
-        int width() const { return right - left; }
-        int height() const { return bottom - top; }
-    };
+    const LayoutPlacement& placement() const { return m_placement; }
+    double scale() const { return m_scale; }
 
     // Edges in pixels: x0, y0, x1, y1.
     Edges box(double x0, double y0, double x1, double y1) const
     {
-        const QRectF mapped = placement.toPicture.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+        const QRectF mapped =
+            m_placement.toPicture.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
         int left = pixel(std::floor(mapped.left() + 1e-6));
         int top = pixel(std::floor(mapped.top() + 1e-6));
         int right = pixel(std::ceil(mapped.right() - 1e-6));
         int bottom = pixel(std::ceil(mapped.bottom() - 1e-6));
+        const QSize picture = m_placement.pictureSize;
         if (!picture.isEmpty()) {
             left = std::clamp(left, 0, picture.width());
             right = std::clamp(right, left, picture.width());
@@ -56,116 +57,184 @@ struct Mapper {
         return {left, top, right, bottom};
     }
 
-    QByteArray length(double value) const { return QByteArray::number(value * scale, 'f', 2); }
+private:
+    const LayoutPlacement& m_placement;
+    double m_scale;
 };
 
-QByteArray number(int value)
+std::optional<double> numberOf(QByteArrayView text)
 {
-    return QByteArray::number(value);
+    bool ok = false;
+    const double value = QByteArray(text.data(), text.size()).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-using Replace = std::function<QByteArray(const QRegularExpressionMatch&)>;
-
-QByteArray replaceAll(const QByteArray& text, const QRegularExpression& pattern,
-                      const Replace& replacement)
+// One property of an hOCR title ("bbox 1 2 3 4", "x_size 40"), moved.
+QByteArray placeProperty(QByteArrayView property, const Mapper& mapper)
 {
-    const QString source = QString::fromUtf8(text);
-    QString result;
-    result.reserve(source.size());
-    qsizetype at = 0;
-    for (auto it = pattern.globalMatch(source); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        result += QStringView(source).mid(at, match.capturedStart() - at);
-        result += QString::fromUtf8(replacement(match));
-        at = match.capturedEnd();
+    const QByteArrayView trimmed = property.trimmed();
+    QList<QByteArrayView> parts;
+    for (qsizetype at = 0; at < trimmed.size();) {
+        const qsizetype space = trimmed.indexOf(' ', at);
+        const qsizetype end = space < 0 ? trimmed.size() : space;
+        if (end > at)
+            parts.append(trimmed.sliced(at, end - at));
+        at = end + 1;
     }
-    result += QStringView(source).mid(at);
-    return result.toUtf8();
+    if (parts.isEmpty())
+        return property.toByteArray();
+    std::vector<double> numbers;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const auto value = numberOf(parts.at(i));
+        if (!value)
+            return property.toByteArray();
+        numbers.push_back(*value);
+    }
+    const QByteArrayView name = parts.first();
+    // The blank after the previous property's semicolon stays.
+    const QByteArray lead = property.first(trimmed.data() - property.data()).toByteArray();
+    if (name == "bbox" && numbers.size() == 4) {
+        const Edges box = mapper.box(numbers[0], numbers[1], numbers[2], numbers[3]);
+        return lead + "bbox " + QByteArray::number(box.left) + ' ' + QByteArray::number(box.top) +
+               ' ' + QByteArray::number(box.right) + ' ' + QByteArray::number(box.bottom);
+    }
+    if ((name == "x_size" || name == "x_descenders" || name == "x_ascenders") &&
+        numbers.size() == 1)
+        return lead + name.toByteArray() + ' ' +
+               QByteArray::number(numbers[0] * mapper.scale(), 'f', 2);
+    if (name == "baseline" && numbers.size() == 2)
+        return lead + "baseline " + parts.at(1).toByteArray() + ' ' +
+               QByteArray::number(pixel(std::round(numbers[1] * mapper.scale())));
+    const int ppi = mapper.placement().ppi;
+    if (name == "scan_res" && numbers.size() == 2 && ppi > 0)
+        return lead + "scan_res " + QByteArray::number(ppi) + ' ' + QByteArray::number(ppi);
+    return property.toByteArray();
 }
 
-double numberAt(const QRegularExpressionMatch& match, int group)
-{
-    return match.captured(group).toDouble();
-}
-
-// hOCR keeps a box and the line's measures in each element's title.
-QByteArray placeHocrTitle(const QString& title, const Mapper& mapper)
-{
-    static const QRegularExpression property(QStringLiteral(
-        R"(\b(?:bbox (\d+) (\d+) (\d+) (\d+)|(x_size|x_descenders|x_ascenders) ([0-9.]+)|)"
-        R"(baseline (-?[0-9.]+) (-?[0-9.]+)|scan_res (\d+) (\d+)))"));
-    return replaceAll(
-        title.toUtf8(), property, [&mapper](const QRegularExpressionMatch& m) -> QByteArray {
-            if (m.capturedLength(1) > 0) {
-                const auto box =
-                    mapper.box(numberAt(m, 1), numberAt(m, 2), numberAt(m, 3), numberAt(m, 4));
-                return "bbox " + number(box.left) + ' ' + number(box.top) + ' ' +
-                       number(box.right) + ' ' + number(box.bottom);
-            }
-            if (m.capturedLength(5) > 0)
-                return m.captured(5).toUtf8() + ' ' + mapper.length(numberAt(m, 6));
-            if (m.capturedLength(7) > 0)
-                return "baseline " + m.captured(7).toUtf8() + ' ' +
-                       QByteArray::number(pixel(std::round(numberAt(m, 8) * mapper.scale)));
-            const int ppi = mapper.placement.ppi;
-            return ppi > 0 ? "scan_res " + number(ppi) + ' ' + number(ppi) : m.captured(0).toUtf8();
-        });
-}
-
-// Only the titles: a word's own text never changes.
+// hOCR keeps a box and the line's measures in each element's title; a
+// word's own text never changes.
 QByteArray placeHocr(const QByteArray& text, const Mapper& mapper)
 {
-    static const QRegularExpression title(QStringLiteral(R"(\btitle=(['"])(.*?)\1)"));
-    return replaceAll(text, title, [&mapper](const QRegularExpressionMatch& m) -> QByteArray {
-        const QByteArray quote = m.captured(1).toUtf8();
-        return "title=" + quote + placeHocrTitle(m.captured(2), mapper) + quote;
-    });
+    QByteArray result;
+    result.reserve(text.size() + text.size() / 8);
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype title = text.indexOf("title=", at);
+        if (title < 0 || title + 6 >= text.size())
+            break;
+        const char quote = text.at(title + 6);
+        const qsizetype open = title + 7;
+        const qsizetype close = (quote == '\'' || quote == '"') ? text.indexOf(quote, open) : -1;
+        if (close < 0) {
+            result += QByteArrayView(text).sliced(at, open - at);
+            at = open;
+            continue;
+        }
+        result += QByteArrayView(text).sliced(at, open - at);
+        const QByteArrayView properties = QByteArrayView(text).sliced(open, close - open);
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype semicolon = properties.indexOf(';', from);
+            const qsizetype end = semicolon < 0 ? properties.size() : semicolon;
+            result += placeProperty(properties.sliced(from, end - from), mapper);
+            if (semicolon < 0)
+                break;
+            result += ';';
+            from = semicolon + 1;
+        }
+        at = close;
+    }
+    result += QByteArrayView(text).sliced(at);
+    return result;
 }
 
-QByteArray attribute(const QString& tag, const char* name)
+// Where an attribute's value lies inside a tag; empty when it is not there.
+QByteArrayView valueOf(QByteArrayView tag, QByteArrayView name, qsizetype* start = nullptr)
 {
-    static const QString form = QStringLiteral(R"re(\b%1="(-?[0-9.]+)")re");
-    const QRegularExpression pattern(form.arg(QLatin1String(name)));
-    const QRegularExpressionMatch match = pattern.match(tag);
-    return match.hasMatch() ? match.captured(1).toUtf8() : QByteArray();
+    for (qsizetype at = tag.indexOf(name); at >= 0; at = tag.indexOf(name, at + 1)) {
+        const qsizetype open = at + name.size();
+        const bool whole =
+            at > 0 && (tag.at(at - 1) == ' ' || tag.at(at - 1) == '\t' || tag.at(at - 1) == '\n');
+        if (!whole || open + 1 >= tag.size() || tag.at(open) != '=' || tag.at(open + 1) != '"')
+            continue;
+        const qsizetype close = tag.indexOf('"', open + 2);
+        if (close < 0)
+            return {};
+        if (start)
+            *start = open + 2;
+        return tag.sliced(open + 2, close - open - 2);
+    }
+    return {};
 }
 
-QString withAttribute(QString tag, const char* name, int value)
+// The tag with each named attribute's value replaced (those present).
+QByteArray withValues(QByteArrayView tag, const std::vector<std::pair<QByteArrayView, int>>& values)
 {
-    const QRegularExpression pattern(
-        QStringLiteral(R"(\b%1="-?[0-9.]+")").arg(QLatin1String(name)));
-    return tag.replace(pattern, QStringLiteral("%1=\"%2\"").arg(QLatin1String(name)).arg(value));
+    struct Span {
+        qsizetype start;
+        qsizetype length;
+        int value;
+    };
+    std::vector<Span> spans;
+    for (const auto& [name, value] : values) {
+        qsizetype start = 0;
+        const QByteArrayView old = valueOf(tag, name, &start);
+        if (!old.isNull())
+            spans.push_back({start, old.size(), value});
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.start < b.start; });
+    QByteArray result;
+    qsizetype at = 0;
+    for (const Span& span : spans) {
+        if (span.start < at)
+            continue;
+        result += tag.sliced(at, span.start - at);
+        result += QByteArray::number(span.value);
+        at = span.start + span.length;
+    }
+    result += tag.sliced(at);
+    return result;
 }
 
 // ALTO gives each element its place as HPOS, VPOS, WIDTH and HEIGHT (a space
 // between words has no height), the page its size.
+QByteArray placeAltoTag(QByteArrayView tag, const Mapper& mapper)
+{
+    const QSize picture = mapper.placement().pictureSize;
+    if (tag.startsWith("<Page") && tag.size() > 5 && (tag.at(5) == ' ' || tag.at(5) == '>')) {
+        if (picture.isEmpty())
+            return tag.toByteArray();
+        return withValues(tag, {{"WIDTH", picture.width()}, {"HEIGHT", picture.height()}});
+    }
+    const auto x = numberOf(valueOf(tag, "HPOS"));
+    const auto y = numberOf(valueOf(tag, "VPOS"));
+    if (!x || !y)
+        return tag.toByteArray();
+    const double width = numberOf(valueOf(tag, "WIDTH")).value_or(0.0);
+    const double height = numberOf(valueOf(tag, "HEIGHT")).value_or(0.0);
+    const Edges box = mapper.box(*x, *y, *x + width, *y + height);
+    return withValues(
+        tag,
+        {{"HPOS", box.left}, {"VPOS", box.top}, {"WIDTH", box.width()}, {"HEIGHT", box.height()}});
+}
+
 QByteArray placeAlto(const QByteArray& text, const Mapper& mapper)
 {
-    static const QRegularExpression element(QStringLiteral(R"(<(Page|[A-Za-z]+)\b[^<>]*>)"));
-    return replaceAll(text, element, [&mapper](const QRegularExpressionMatch& m) -> QByteArray {
-        QString tag = m.captured(0);
-        const QSize picture = mapper.placement.pictureSize;
-        if (m.captured(1) == QLatin1String("Page")) {
-            if (!picture.isEmpty()) {
-                tag = withAttribute(tag, "WIDTH", picture.width());
-                tag = withAttribute(tag, "HEIGHT", picture.height());
-            }
-            return tag.toUtf8();
-        }
-        const QByteArray x = attribute(tag, "HPOS");
-        const QByteArray y = attribute(tag, "VPOS");
-        if (x.isEmpty() || y.isEmpty())
-            return tag.toUtf8();
-        const double left = x.toDouble();
-        const double top = y.toDouble();
-        const double width = attribute(tag, "WIDTH").toDouble();
-        const double height = attribute(tag, "HEIGHT").toDouble();
-        const auto box = mapper.box(left, top, left + width, top + height);
-        tag = withAttribute(tag, "HPOS", box.left);
-        tag = withAttribute(tag, "VPOS", box.top);
-        tag = withAttribute(tag, "WIDTH", box.width());
-        return withAttribute(tag, "HEIGHT", box.height()).toUtf8();
-    });
+    QByteArray result;
+    result.reserve(text.size() + text.size() / 8);
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf('<', at);
+        const qsizetype close = open < 0 ? -1 : text.indexOf('>', open);
+        if (close < 0)
+            break;
+        result += QByteArrayView(text).sliced(at, open - at);
+        result += placeAltoTag(QByteArrayView(text).sliced(open, close + 1 - open), mapper);
+        at = close + 1;
+    }
+    result += QByteArrayView(text).sliced(at);
+    return result;
 }
 
 } // namespace
