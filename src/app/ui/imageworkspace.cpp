@@ -10,11 +10,14 @@
 #include "image/core/imagecommand.h"
 #include "image/core/imageloading.h"
 #include "image/core/regionmath.h"
+#include "image/core/viewzoom.h"
 #include "image/ui/imageview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -49,6 +52,8 @@ void ImageWorkspace::createView(QWidget* page)
     PanelShape->hide();
     PanelShape->raise();
     connect(PanelShape, &SelectionFrame::pressed, this, &ImageWorkspace::hideSelection);
+    connect(Image1, &ImageView::zoomChanged, this, &ImageWorkspace::keepSelectionOnPicture);
+    Image1->installEventFilter(this);
 }
 
 void ImageWorkspace::addCommand(const QString& name, const QString& caption, ImageCommand command,
@@ -101,6 +106,65 @@ void ImageWorkspace::createMenu(QWidget* window)
                ImageCommand::FlipVertical, QStringLiteral("flip-vertical"));
     addCommand(QStringLiteral("FlipHorizontal1"), TranslateText(QStringLiteral("Flip Horizontal")),
                ImageCommand::FlipHorizontal, QStringLiteral("flip-horizontal"));
+    m_menu->addSeparator();
+    createZoomItems();
+}
+
+void ImageWorkspace::createZoomItems()
+{
+    const auto add = [this](const QString& name, const QString& caption, QList<QKeySequence> keys,
+                            auto act) {
+        QAction* item = addNamedItem(m_menu, name, caption);
+        item->setShortcuts(keys);
+        connect(item, &QAction::triggered, this, act);
+        m_zoomItems.append(item);
+    };
+    add(QStringLiteral("ZoomIn1"), TranslateText(QStringLiteral("Zoom In")),
+        {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        [this] { Image1->zoomBy(1); });
+    add(QStringLiteral("ZoomOut1"), TranslateText(QStringLiteral("Zoom Out")),
+        {QKeySequence::ZoomOut}, [this] { Image1->zoomBy(-1); });
+    add(QStringLiteral("ActualSize1"), TranslateText(QStringLiteral("Actual Size")),
+        {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] {
+            Image1->setZoom({ZoomMode::Scale, 1.0, Image1->zoom().scroll});
+        });
+    add(QStringLiteral("FitToWidth1"), TranslateText(QStringLiteral("Fit to Width")), {}, [this] {
+        Image1->setZoom({ZoomMode::FitWidth, 1.0, {}});
+    });
+    add(QStringLiteral("FitToPage1"), TranslateText(QStringLiteral("Fit to Page")), {},
+        [this] { Image1->setZoom({}); });
+    enableZoomItems(Image1->isVisible());
+}
+
+// The keys zoom the picture only while it is on screen: on the TEXT tab
+// Ctrl+plus and Ctrl+minus stay the editor's.
+void ImageWorkspace::enableZoomItems(bool shown)
+{
+    for (QAction* item : std::as_const(m_zoomItems))
+        item->setEnabled(shown);
+}
+
+bool ImageWorkspace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        enableZoomItems(event->type() == QEvent::Show);
+    return QObject::eventFilter(watched, event);
+}
+
+// A frame drawn before the zoom changed goes on covering the same part of
+// the picture (within a view pixel).
+void ImageWorkspace::keepSelectionOnPicture(const PicturePlacement& before,
+                                            const PicturePlacement& after)
+{
+    if (PanelShape->isHidden() || m_dragging)
+        return;
+    const QRect covered =
+        pictureRectForSelection(Image1->picture().size(), before, PanelShape->geometry());
+    if (covered.isEmpty()) {
+        hideSelection();
+        return;
+    }
+    PanelShape->setGeometry(viewRectForPictureBox(after, covered).toRect());
 }
 
 void ImageWorkspace::createPopupMenu(QWidget* window)
@@ -110,6 +174,8 @@ void ImageWorkspace::createPopupMenu(QWidget* window)
     QAction* save = PopupMenuImage->addAction(TranslateText(QStringLiteral("Save Image...")));
     save->setObjectName(QStringLiteral("SaveImage1"));
     connect(save, &QAction::triggered, this, &ImageWorkspace::saveImage);
+    PopupMenuImage->addSeparator();
+    PopupMenuImage->addActions(m_zoomItems);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](QPoint position) { PopupMenuImage->popup(Image1->mapToGlobal(position)); });
 }

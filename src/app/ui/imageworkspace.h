@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <functional>
@@ -14,6 +15,7 @@ namespace scrivo
 
 class ImageView;
 class SelectionFrame;
+struct PicturePlacement;
 enum class ImageCommand;
 
 // The image workspace: the view of the working picture on the IMAGE tab,
@@ -56,6 +58,10 @@ private:
     void createPopupMenu(QWidget* window);
     void addCommand(const QString& name, const QString& caption, ImageCommand command,
                     const QString& imageName = {});
+    void createZoomItems();
+    void enableZoomItems(bool shown);
+    void keepSelectionOnPicture(const PicturePlacement& before, const PicturePlacement& after);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseMove(Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
@@ -67,6 +73,8 @@ private:
     QMenu* m_menu = nullptr;
     QMenu* PopupMenuImage = nullptr;
     QAction* m_pasteItem = nullptr;
+    // Zoom In, Zoom Out, Actual Size, Fit to Width, Fit to Page.
+    QList<QAction*> m_zoomItems;
     // The drag that draws the frame, in view pixels.
     bool m_dragging = false;
     QPoint m_anchor;

@@ -51,6 +51,9 @@ RunController::~RunController()
     // a window that is going away.
     m_singleRun.reset();
     m_engineInputImage = QImage();
+    // The hand-off file is a run's record, of no use after the window
+    // (megabytes beside the program in a portable folder).
+    QFile::remove(handOffPath());
     // The busy cursor of a run or batch under way goes with the window.
     if (m_state.running())
         setScreenCursor(Qt::ArrowCursor);
@@ -166,9 +169,7 @@ QRect RunController::selectionCrop() const
     const SelectionFrame* frame = m_image.selection();
     if (frame->isHidden())
         return {};
-    const ImageView* view = m_image.view();
-    const QRect crop =
-        cropRectForSelection(view->picture().size(), view->size(), frame->geometry());
+    const QRect crop = m_image.view()->pictureRectForSelection(frame->geometry());
     if (crop.isEmpty())
         throw ScrivoError(
             TranslateText(QStringLiteral("The selected region lies outside the picture.")));

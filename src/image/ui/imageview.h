@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/core/backgroundjob.h"
+#include "image/core/viewzoom.h"
 
 #include <QImage>
 #include <QWidget>
@@ -10,9 +11,12 @@ namespace scrivo
 {
 
 // Shows the working image fitted inside the view without distortion,
-// enlarged or reduced, anchored at the top-left corner. Region selection
-// relies on that geometry. The picture is drawn from a copy at the drawn
-// size, made once per picture and view size, never scaled while painting.
+// enlarged or reduced, anchored at the top-left corner; or, zoomed, at a
+// scale or fitted to the width, scrolled by the wheel and a middle-button
+// drag (Ctrl+wheel zooms around the pointer). Region selection maps through
+// placement(). The picture is drawn from a copy at the drawn size (zoomed: of
+// the part in view), made once per picture, size and scroll, never scaled
+// while painting.
 // Mouse presses, moves and releases are passed on
 // as signals in view pixels; the view keeps receiving moves and the release
 // of a drag even outside its bounds.
@@ -33,6 +37,14 @@ public:
 
     // The rectangle the picture is drawn in, in view pixels.
     QRect drawnRect() const;
+    PicturePlacement placement() const;
+    // The block of picture pixels under a selection frame in view pixels.
+    QRect pictureRectForSelection(const QRect& selection) const;
+
+    const ViewZoom& zoom() const { return m_zoom; }
+    void setZoom(const ViewZoom& zoom);
+    // One step up or down the zoom ladder, around the view's centre.
+    void zoomBy(int direction);
 
     // Outlines a box of the picture (in picture pixels), such as the word the
     // editor stands on; an empty box outlines nothing. A new picture drops it.
@@ -43,15 +55,20 @@ signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseMoved(Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    // The picture moved or changed scale in the view.
+    void zoomChanged(const PicturePlacement& before, const PicturePlacement& after);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QSize shownSize() const;
+    void paintZoomed(QPainter& painter);
+    void zoomAround(double scale, QPoint anchor);
     void dropShownCopy();
     void showFittedCopy(qint64 pictureKey, QImage fitted);
 
@@ -62,6 +79,14 @@ private:
     QImage m_shown;
     BackgroundJob m_fitting;
     bool m_fittingPending = false;
+    ViewZoom m_zoom;
+    // Zoomed: the part of the picture m_shown holds.
+    QRect m_shownPart;
+    // The middle-button drag that pans, in view pixels.
+    bool m_panning = false;
+    QPoint m_panFrom;
+    // Wheel turns short of a notch, as touchpads send them.
+    int m_wheelRest = 0;
 };
 
 // The selection frame laid over the image view: a bevelled, see-through
