@@ -28,6 +28,8 @@ inline const QString kCleanUpPages = QStringLiteral("CleanUpPagesAutomatically")
 inline const QString kReadPagesWithText = QStringLiteral("ReadPagesThatAlreadyHaveText");
 // Spelling in the editor: on unless "OFF".
 inline const QString kCheckSpelling = QStringLiteral("CheckSpelling");
+// The editor wraps long lines: on unless "OFF".
+inline const QString kWrapLongLines = QStringLiteral("WrapLongLines");
 // Window size and place: base64 of QWidget::saveGeometry; anything that does
 // not restore leaves the window's default.
 inline const QString kMainWindowGeometry = QStringLiteral("MainWindowGeometry");

@@ -4,6 +4,7 @@
 #include "app/ui/appform.h"
 #include "app/ui/helppart.h"
 #include "app/ui/imageworkspace.h"
+#include "app/ui/memoeditor.h"
 #include "app/ui/menuitems.h"
 #include "app/ui/recognitionmenus.h"
 #include "app/ui/scanpart.h"
@@ -107,6 +108,19 @@ void TAppForm::createSettingsMenu()
     connect(UseAllProcessorCores1, &QAction::triggered, this,
             &TAppForm::UseAllProcessorCores1Click);
     menu->addAction(m_text->checkSpellingItem());
+    // Applied before the handler is connected, as the clean-up above.
+    QAction* wrap = addItem(menu, QStringLiteral("WrapLongLines1"),
+                            TranslateText(QStringLiteral("Wrap Long Lines")));
+    wrap->setCheckable(true);
+    wrap->setChecked(settings::isNotOff(m_context->settingsValue(settings::kWrapLongLines)));
+    const auto applyWrap = [this](bool on) {
+        Memo1->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    };
+    applyWrap(wrap->isChecked());
+    connect(wrap, &QAction::triggered, this, [this, applyWrap](bool checked) {
+        applyWrap(checked);
+        m_context->setSettingsValue(settings::kWrapLongLines, settings::onOff(checked));
+    });
     menu->addSeparator();
 
     m_recognition = new RecognitionMenus(*m_context, this, [this] { m_run->prepareSpareEngine(); });

@@ -29,7 +29,9 @@ MemoEditor::MemoEditor(QWidget* parent)
         setMarginWidth(margin, 0);
     setMarginLineNumbers(0, false);
     setFolding(QsciScintilla::NoFoldStyle);
-    setWrapMode(QsciScintilla::WrapNone);
+    // Long lines wrap at word ends, so a page's text reads in the window's
+    // first size without scrolling sideways.
+    setWrapMode(QsciScintilla::WrapWord);
     setEdgeMode(QsciScintilla::EdgeNone);
     setEolMode(QsciScintilla::EolUnix);
     setUtf8(true);

@@ -23,14 +23,13 @@ class SpellHighlighter;
 class SpellingMenu;
 class WordPreview;
 
-// The plain-text editor of the recognised text: no margins, no wrapping, no
-// folding; Tab moves the focus; a new line keeps the indentation above;
-// dragged text is moved; Alt-drag selects a column; Home goes to column 0;
-// End goes to the end of the line's text before the end of the line;
-// Backspace in leading white space unindents. Files dropped on it are not
-// text: they are handed on as filesDropped. Misspelt words are underlined
-// (spelling()); the engine's doubtful words have a mark of their own, and
-// nextDoubtfulWord walks through them with the picture beside the word.
+// The plain-text editor of the recognised text: no margins, long lines
+// wrapped at word ends (setWrapMode(WrapNone) turns that off), no folding; Tab moves the focus; a
+// new line keeps the indentation above; dragged text is moved; Alt-drag selects a column; Home goes
+// to column 0; End goes to the end of the line's text before the end of the line; Backspace in
+// leading white space unindents. Files dropped on it are not text: they are handed on as
+// filesDropped. Misspelt words are underlined (spelling()); the engine's doubtful words have a mark
+// of their own, and nextDoubtfulWord walks through them with the picture beside the word.
 class MemoEditor : public QsciScintilla
 {
     Q_OBJECT
