@@ -10,19 +10,24 @@
 #include "support/test_support.h"
 #include "text/pdftext.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
 #include <memory>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 namespace scrivo
 {
@@ -426,6 +431,78 @@ TEST_F(SearchableDocumentTest, DamagedPdfsGiveAWholeFileOrTheSourceNamed)
         EXPECT_FALSE(pdf.anyWarnings());
     }
     EXPECT_GT(saved, 0);
+}
+
+// The document information of a PDF as qpdf reads it (text values only).
+std::map<std::string, std::string> documentInfo(const QString& path)
+{
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(path).constData());
+    std::map<std::string, std::string> fields;
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    for (const std::string& key : info.getKeys())
+        if (info.getKey(key).isString())
+            fields[key] = info.getKey(key).getUTF8Value();
+    return fields;
+}
+
+// How far a PDF date ("D:YYYYMMDDHHmmSSZ") lies from now, in seconds.
+qint64 secondsFromNow(const std::string& pdfDate)
+{
+    const QDateTime when = QDateTime::fromString(QString::fromStdString(pdfDate).mid(2, 14),
+                                                 QStringLiteral("yyyyMMddHHmmss"));
+    if (!when.isValid())
+        return std::numeric_limits<qint64>::max();
+    QDateTime utc = when;
+    utc.setTimeZone(QTimeZone::utc());
+    return std::llabs(utc.secsTo(QDateTime::currentDateTimeUtc()));
+}
+
+// The saved file is the source's new version: modified at the save and
+// produced by Scrivo beside the source's producer, its title and author kept;
+// saving it again does not name Scrivo twice.
+TEST_F(SearchableDocumentTest, SavedPdfIsModifiedNowAndNamesItsProducers)
+{
+    const QString scan = test::writeScannedPdf(
+        path(QStringLiteral("scan.pdf")), {test::ScannedPage(test::textPicture(kLines))}, true);
+    const QString input = path(QStringLiteral("input.pdf"));
+    {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(scan).constData());
+        QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+        info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString("Ada Archivist"));
+        info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("ScanStation 5"));
+        info.replaceKey("/ModDate", QPDFObjectHandle::newString("D:20010203040506Z"));
+        info.replaceKey("/CreationDate", QPDFObjectHandle::newString("D:20010203040506Z"));
+        // The writer keeps the name until it writes.
+        const QByteArray name = QFile::encodeName(input);
+        QPDFWriter writer(pdf, name.constData());
+        writer.write();
+    }
+    const QString first = path(QStringLiteral("first.pdf"));
+    ASSERT_TRUE(writeSearchablePdf(first, {SearchablePdfPage::ofPdf(input, 0)}, {}).saved);
+    auto info = documentInfo(first);
+    EXPECT_EQ(info["/Title"], "Archive scan");
+    EXPECT_EQ(info["/Author"], "Ada Archivist");
+    EXPECT_EQ(info["/Producer"], "Scrivo; ScanStation 5");
+    EXPECT_EQ(info["/CreationDate"], "D:20010203040506Z");
+    EXPECT_LT(secondsFromNow(info["/ModDate"]), 600) << info["/ModDate"];
+
+    const QString again = path(QStringLiteral("again.pdf"));
+    ASSERT_TRUE(writeSearchablePdf(again, {SearchablePdfPage::ofPdf(first, 0)}, {}).saved);
+    EXPECT_EQ(documentInfo(again)["/Producer"], "Scrivo; ScanStation 5");
+
+    // Made from a picture: created and modified now, by Scrivo alone.
+    const QString made = path(QStringLiteral("made.pdf"));
+    ASSERT_TRUE(writeSearchablePdf(made,
+                                   {SearchablePdfPage::ofPicture(test::textPicture(kLines), 300)},
+                                   QStringLiteral("Letter"))
+                    .saved);
+    info = documentInfo(made);
+    EXPECT_EQ(info["/Title"], "Letter");
+    EXPECT_EQ(info["/Producer"], "Scrivo");
+    EXPECT_LT(secondsFromNow(info["/CreationDate"]), 600) << info["/CreationDate"];
+    EXPECT_LT(secondsFromNow(info["/ModDate"]), 600) << info["/ModDate"];
 }
 
 } // namespace

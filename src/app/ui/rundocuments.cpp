@@ -31,6 +31,18 @@ QString savedDocumentNote()
                        "corrections made in the editor are not in it."));
 }
 
+// After a batch the window names no source file: the batch's first file
+// names the document, as a single run's source does.
+SaveSuggestion batchSaveSuggestion(SaveSuggestion suggestion, const QList<SearchablePdfPage>& pages)
+{
+    if (suggestion.baseName.isEmpty() && !pages.isEmpty()) {
+        const SearchablePdfPage& first = pages.constFirst();
+        suggestion.baseName =
+            QFileInfo(first.fromPdf() ? first.sourcePdf : first.pictureFile).completeBaseName();
+    }
+    return suggestion;
+}
+
 } // namespace
 
 RunDocuments::RunDocuments(AppContext& context, QWidget* window, Hooks hooks)
@@ -148,7 +160,9 @@ void RunDocuments::saveLayout(LayoutFormat format)
 void RunDocuments::saveSearchablePdf()
 {
     if (!m_batchPages.isEmpty()) {
-        const QString path = askSaveFileName(m_window, SaveDialogKind::SearchablePdf);
+        const QString path =
+            askSaveFileName(m_window, SaveDialogKind::SearchablePdf,
+                            batchSaveSuggestion(m_hooks.saveSuggestion(), m_batchPages));
         if (!path.isEmpty())
             saveBatchSearchablePdf(path);
         return;

@@ -238,6 +238,17 @@ void TFormPDF::closeEvent(QCloseEvent* event)
         deleteLater();
 }
 
+// Escape closes the window as its close button does; a key a control
+// takes (Escape ending a page range's edit) never arrives here.
+void TFormPDF::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool TFormPDF::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ListView1 && event->type() == QEvent::KeyPress &&

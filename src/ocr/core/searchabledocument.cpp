@@ -7,6 +7,7 @@
 #include "ocr/core/pdfpicturepage.h"
 #include "ocr/core/pdftextoverlay.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -35,6 +36,42 @@ constexpr int kFallbackDpi = 300;
 struct UnusableSource {
     QString pdf;
 };
+
+constexpr char kProducer[] = "Scrivo";
+
+// A PDF date ("D:YYYYMMDDHHmmSSZ") of the moment, in UTC.
+std::string pdfDateNow()
+{
+    return QDateTime::currentDateTimeUtc()
+        .toString(QStringLiteral("'D:'yyyyMMddHHmmss'Z'"))
+        .toStdString();
+}
+
+// The saved file is a new version of its source: modified now, produced by
+// Scrivo beside what produced the source; its title, author and the rest of
+// the document information are kept. A document made from pictures is
+// created now as well.
+void stampDocumentInfo(QPDF& pdf)
+{
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+    }
+    const std::string now = pdfDateNow();
+    QPDFObjectHandle before = info.getKey("/Producer");
+    const std::string original = before.isString() ? before.getUTF8Value() : std::string();
+    std::string producer = kProducer;
+    if (original.rfind(kProducer, 0) == 0)
+        producer = original;
+    else if (!original.empty())
+        producer += "; " + original;
+    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(producer));
+    info.replaceKey("/ModDate", QPDFObjectHandle::newString(now));
+    if (!info.hasKey("/CreationDate"))
+        info.replaceKey("/CreationDate", QPDFObjectHandle::newString(now));
+}
 
 [[noreturn]] void throwWriteError(const QString& path, const QString& cause)
 {
@@ -229,6 +266,7 @@ void Assembly::write(const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         throwWriteError(path, file.errorString());
     SaveFilePipeline output(file);
+    stampDocumentInfo(*m_out);
     writeTo(output);
     if (output.refused())
         throwWriteError(path, file.errorString());
