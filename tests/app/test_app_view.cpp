@@ -11,8 +11,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -184,14 +188,33 @@ TEST_F(ViewTest, EditorWrapsLongLinesUntilTurnedOff)
     EXPECT_EQ(editor()->wrapMode(), QsciScintilla::WrapNone);
 }
 
-// Escape closes the batch window, as its close button does.
+// Escape closes the batch window, as its close button does; while a page
+// range is edited it only ends the edit.
 TEST_F(ViewTest, EscapeClosesTheBatchWindow)
 {
+    const QString pdf = file(QStringLiteral("two.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("one"));
+        writer.newPage();
+        painter.drawText(100, 100, QStringLiteral("two"));
+    }
     QPointer<TFormPDF> form(window->openBatchWindow());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    auto* add = form->findChild<QPushButton*>(QStringLiteral("Button1"));
-    add->setFocus();
-    QTest::keyClick(add, Qt::Key_Escape);
+    form->addFile(pdf);
+    auto* list = form->findChild<QTableWidget*>(QStringLiteral("ListView1"));
+    list->setFocus();
+    list->editItem(list->item(0, 2));
+    auto* range = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(range, nullptr);
+    QTest::keyClick(range, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 5000));
 }
 
