@@ -148,6 +148,20 @@ protected:
             text << QStringLiteral("%1 line %2 of this long page").arg(name).arg(line);
         return text;
     }
+
+    // A scanned PDF at 200 dpi of 2000 x 2000 pages, one picture a page
+    // with its lines of text.
+    QString scannedPdf(const QList<std::pair<QString, QStringList>>& pages)
+    {
+        QList<QImage> scans;
+        for (const auto& [name, lines] : pages) {
+            QList<TextLine> drawn;
+            for (int i = 0; i < lines.size(); ++i)
+                drawn << TextLine{lines.at(i), {40, 20 + i * 80}, 60};
+            scans << QImage(renderPicture(file(name), {2000, 2000}, drawn));
+        }
+        return writeScannedPdf(file(QStringLiteral("scan.pdf")), scans, 200);
+    }
 };
 
 // How many runs of the main window finished once a run had begun.
@@ -1078,19 +1092,11 @@ TEST_F(BatchWindowTest, PageDownShowsTheNextPageOfAnOpenedPdf)
 // STOP with a page range counts the pages of the range in both windows.
 TEST_F(BatchWindowTest, StopWithAPageRangeCountsTheRangeInBothWindows)
 {
-    QList<QImage> scans;
-    for (const auto& [name, lines] :
-         {std::pair(QStringLiteral("zero.png"), QStringList{QStringLiteral("Left out words")}),
-          std::pair(QStringLiteral("one.png"), QStringList{QStringLiteral("Opening page words")}),
-          std::pair(QStringLiteral("two.png"), longPage(QStringLiteral("Second"), 24)),
-          std::pair(QStringLiteral("three.png"),
-                    QStringList{QStringLiteral("Closing page words")})}) {
-        QList<TextLine> drawn;
-        for (int i = 0; i < lines.size(); ++i)
-            drawn << TextLine{lines.at(i), {40, 20 + i * 80}, 60};
-        scans << QImage(renderPicture(file(name), {2000, 2000}, drawn));
-    }
-    const QString pdf = writeScannedPdf(file(QStringLiteral("scan.pdf")), scans, 200);
+    const QString pdf =
+        scannedPdf({{QStringLiteral("zero.png"), {QStringLiteral("Left out words")}},
+                    {QStringLiteral("one.png"), {QStringLiteral("Opening page words")}},
+                    {QStringLiteral("two.png"), longPage(QStringLiteral("Second"), 24)},
+                    {QStringLiteral("three.png"), {QStringLiteral("Closing page words")}}});
     TFormPDF* form = openForm({pdf});
     ASSERT_TRUE(form->setPageRange(0, QStringLiteral("2-4")));
     ASSERT_TRUE(stopOnSecondPage(form));
@@ -1115,18 +1121,10 @@ TEST_F(BatchWindowTest, StopWithAPageRangeCountsTheRangeInBothWindows)
 // what Continue added, and the searchable PDF has every page's words.
 TEST_F(BatchWindowTest, ContinueAfterStopAddsTheRestOnceInOrder)
 {
-    QList<QImage> scans;
-    for (const auto& [name, lines] :
-         {std::pair(QStringLiteral("one.png"), QStringList{QStringLiteral("Opening page words")}),
-          std::pair(QStringLiteral("two.png"), longPage(QStringLiteral("Second"), 24)),
-          std::pair(QStringLiteral("three.png"),
-                    QStringList{QStringLiteral("Closing page words")})}) {
-        QList<TextLine> drawn;
-        for (int i = 0; i < lines.size(); ++i)
-            drawn << TextLine{lines.at(i), {40, 20 + i * 80}, 60};
-        scans << QImage(renderPicture(file(name), {2000, 2000}, drawn));
-    }
-    const QString pdf = writeScannedPdf(file(QStringLiteral("scan.pdf")), scans, 200);
+    const QString pdf =
+        scannedPdf({{QStringLiteral("one.png"), {QStringLiteral("Opening page words")}},
+                    {QStringLiteral("two.png"), longPage(QStringLiteral("Second"), 24)},
+                    {QStringLiteral("three.png"), {QStringLiteral("Closing page words")}}});
     TFormPDF* form = openForm({pdf});
     QPointer<TFormPDF> alive(form);
     ASSERT_TRUE(stopOnSecondPage(form));
