@@ -736,7 +736,7 @@ TEST_F(WindowTest, EditorTabMovesFocusAndEndStopsAtTheTextFirst)
     QTest::keyClick(editor, Qt::Key_End);
     editor->getCursorPosition(&line, &index);
     EXPECT_EQ(index, 6);
-    EXPECT_EQ(editor->wrapMode(), QsciScintilla::WrapNone);
+    EXPECT_EQ(editor->wrapMode(), QsciScintilla::WrapWord);
     EXPECT_EQ(editor->marginWidth(0), 0);
     EXPECT_EQ(editor->marginWidth(1), 0);
     EXPECT_TRUE(editor->autoIndent());
