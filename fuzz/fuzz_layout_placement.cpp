@@ -26,9 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     placement.ppi = 300;
     const QByteArray placed = placeLayoutPage(format, text, placement);
     if (format == LayoutFormat::Hocr) {
-        static const QRegularExpression box(QStringLiteral(R"(bbox (\d+) (\d+) (\d+) (\d+))"));
+        // A title's properties are separated by semicolons; a box is the
+        // property named bbox with four numbers.
+        static const QRegularExpression box(
+            QStringLiteral(R"((?:^|;)\s*bbox (\d+) (\d+) (\d+) (\d+)\s*(?=;|$))"));
         // Boxes the engine wrote inside titles land on the picture.
-        static const QRegularExpression title(QStringLiteral(R"(\btitle=(['"])(.*?)\1)"));
+        static const QRegularExpression title(QStringLiteral(R"((?<=\s)title=(['"])(.*?)\1)"),
+                                              QRegularExpression::DotMatchesEverythingOption);
         const QString placedText = QString::fromUtf8(placed);
         for (auto titles = title.globalMatch(placedText); titles.hasNext();) {
             const QString inside = titles.next().captured(2);

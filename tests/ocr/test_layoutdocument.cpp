@@ -239,6 +239,9 @@ TEST(LayoutPlacement, CarriesBoxesAndMeasuresOntoTheUsersPicture)
         {"hOCR word", LayoutFormat::Hocr,
          "<span class='ocrx_word' title='bbox 4 8 40 80; x_wconf 96'>bbox 4 8 40 80</span>",
          "<span class='ocrx_word' title='bbox 1 2 10 20; x_wconf 96'>bbox 4 8 40 80</span>"},
+        // Only a title attribute of its own holds the properties.
+        {"hOCR other attribute", LayoutFormat::Hocr, "<p data-title='bbox 4 8 40 80'>",
+         "<p data-title='bbox 4 8 40 80'>"},
         // Boxes stay on the picture.
         {"hOCR beyond the edge", LayoutFormat::Hocr, "<p title='bbox 1900 2700 2100 2900'>",
          "<p title='bbox 475 675 497 702'>"},
@@ -264,8 +267,8 @@ TEST(LayoutPlacement, ATurnedCopyGivesTheUprightBoxAroundTheWord)
     LayoutPlacement placement;
     placement.toPicture = QTransform(0, -1, 1, 0, 0, 100);
     placement.pictureSize = QSize(50, 100);
-    EXPECT_EQ(placeLayoutPage(LayoutFormat::Hocr, "title='bbox 10 20 30 25'", placement),
-              QByteArray("title='bbox 20 70 25 90'"));
+    EXPECT_EQ(placeLayoutPage(LayoutFormat::Hocr, "<p title='bbox 10 20 30 25'>", placement),
+              QByteArray("<p title='bbox 20 70 25 90'>"));
 }
 
 TEST(LayoutPlacement, ThePictureTheEngineReadIsLeftAsWritten)

@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -122,6 +123,13 @@ QByteArray placeHocr(const QByteArray& text, const Mapper& mapper)
         const qsizetype title = text.indexOf("title=", at);
         if (title < 0 || title + 6 >= text.size())
             break;
+        // An attribute of its own, after a blank: not the end of another
+        // name.
+        if (title == 0 || !std::isspace(static_cast<unsigned char>(text.at(title - 1)))) {
+            result += QByteArrayView(text).sliced(at, title + 1 - at);
+            at = title + 1;
+            continue;
+        }
         const char quote = text.at(title + 6);
         const qsizetype open = title + 7;
         const qsizetype close = (quote == '\'' || quote == '"') ? text.indexOf(quote, open) : -1;
