@@ -17,6 +17,9 @@ PACKAGES=(
   qt6-translations-l10n
   # OCR engine and image library, trained data
   libtesseract-dev libleptonica-dev
+  # HEIC/HEIF and AVIF photos as phones save them (libheif's Debian build
+  # decodes and, for the tests' photos, encodes both)
+  libheif-dev
   # libtesseract5 carries pdf.ttf, the searchable PDF's glyph-less text font
   libtesseract5
   tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr-deu tesseract-ocr-fra

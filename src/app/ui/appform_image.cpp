@@ -153,7 +153,8 @@ void TAppForm::ButtonLoadClick()
         OpenDialog1->setDirectory(initialDir);
     OpenDialog1->setNameFilters(
         {TranslateText(QStringLiteral("Supported Files")) +
-             QStringLiteral(" (*.png *.webp *.jpg *.jpeg *.tif *.tiff *.gif *.bmp *.pdf)"),
+             QStringLiteral(" (*.png *.webp *.jpg *.jpeg *.heic *.heif *.hif *.avif *.tif *.tiff "
+                            "*.gif *.bmp *.pdf)"),
          anyFileFilter()});
     OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().constFirst());
     const bool accepted = OpenDialog1->exec() == QDialog::Accepted;
