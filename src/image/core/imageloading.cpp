@@ -5,6 +5,7 @@
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "image/core/areascale.h"
+#include "image/core/heifpicture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,7 +33,8 @@ const QStringList& registeredExtensions()
         QStringLiteral(".bmp"),  QStringLiteral(".png"),  QStringLiteral(".jpg"),
         QStringLiteral(".jpeg"), QStringLiteral(".gif"),  QStringLiteral(".tif"),
         QStringLiteral(".tiff"), QStringLiteral(".webp"), QStringLiteral(".wbmp"),
-        QStringLiteral(".svg"),  QStringLiteral(".ico")};
+        QStringLiteral(".svg"),  QStringLiteral(".ico"),  QStringLiteral(".heic"),
+        QStringLiteral(".heif"), QStringLiteral(".hif"),  QStringLiteral(".avif")};
     return list;
 }
 
@@ -41,7 +43,9 @@ const QStringList& pasteableExtensions()
     static const QStringList list = {QStringLiteral(".bmp"),  QStringLiteral(".png"),
                                      QStringLiteral(".gif"),  QStringLiteral(".jpg"),
                                      QStringLiteral(".jpeg"), QStringLiteral(".tif"),
-                                     QStringLiteral(".tiff"), QStringLiteral(".webp")};
+                                     QStringLiteral(".tiff"), QStringLiteral(".webp"),
+                                     QStringLiteral(".heic"), QStringLiteral(".heif"),
+                                     QStringLiteral(".hif"),  QStringLiteral(".avif")};
     return list;
 }
 
@@ -78,11 +82,36 @@ void refuseTooLarge(const QString& path, QSize size)
 void prepareReader(QImageReader& reader)
 {
     allowLargePictures();
+    registerHeifReader();
     reader.setAutoTransform(true);
+}
+
+bool isHeifFormat(const QByteArray& format)
+{
+    return format == "heif" || format == "heic" || format == "hif" || format == "avif";
+}
+
+// Decoded here rather than through the reader, whose message would not say
+// what went wrong.
+QImage readHeifOrThrow(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throwOpenError(path, file.errorString());
+    // Qt's ceiling, which the loaders raise to what the machine can spare.
+    const qint64 ceiling = qint64(QImageReader::allocationLimit()) << 20;
+    HeifPicture decoded = decodeHeifPicture(file.readAll(), ceiling);
+    if (decoded.picture.isNull())
+        throwOpenError(path, FormatText(TranslateText(QStringLiteral(
+                                            "the file is damaged or incomplete (%s)")),
+                                        {decoded.error}));
+    return std::move(decoded.picture);
 }
 
 QImage readOrThrow(QImageReader& reader, const QString& path)
 {
+    if (isHeifFormat(reader.format()))
+        return readHeifOrThrow(path);
     QImage image = reader.read();
     if (image.isNull())
         throwOpenError(path, reader.errorString());
