@@ -38,6 +38,11 @@ PACKAGES=(
   libsane-dev libsane1 sane-utils
   # the desktop entry is checked by the tests
   desktop-file-utils
+  # the tests validate the AppStream metainfo and render the manual page
+  appstream man-db
+  # `make deb`: Debian's package tools and the package check (not used by
+  # `make test`)
+  debhelper dpkg-dev fakeroot lintian
   # fonts and icons
   fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme
   # headless display for screenshots and manual runs

@@ -6,10 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace scrivo;
@@ -184,4 +187,107 @@ TEST(Startup, TwoContextsWithTheirOwnServerConfCoexist)
     ASSERT_TRUE(test::writeFileBytes(mirror.exeDir + QStringLiteral("/server.conf"),
                                      "host=elsewhere.example\n"));
     EXPECT_EQ(first->makerServer.host(), QStringLiteral("mirror.example"));
+}
+
+namespace
+{
+
+// Every file and folder under root, relative to it.
+QStringList treeListing(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// Starts the application folder of install in a child process whose HOME is
+// home (no XDG_DATA_HOME), as a user of an installed copy does, expects the
+// key "Tessdata" to hold before and then stores value there.
+void startAsUserWithHome(const FakeInstall& install, const QString& home, const QString& before,
+                         const QString& value)
+{
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A real user's process: the data home is the user's own, not the
+        // private one Qt's test mode puts under HOME.
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("HOME", QFile::encodeName(home));
+        qunsetenv("XDG_DATA_HOME");
+        AppEnvironment environment = currentEnvironment();
+        environment.executableDir = install.exeDir;
+        auto context = startApplication(environment);
+        const bool expected = context->settingsValue(QStringLiteral("Tessdata")) == before;
+        context->setSettingsValue(QStringLiteral("Tessdata"), value);
+        _exit(expected ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the settings found at start were not this user's";
+}
+
+} // namespace
+
+// The data folder as each kind of application folder gets it: a build
+// folder keeps its data, an installed one (marked, or with a stray probe
+// file) sends everything to the per-user folder.
+TEST(Startup, DataFolderFollowsTheKindOfApplicationFolder)
+{
+    struct Case {
+        const char* name;
+        const char* extraFile; // laid beside the executable, or nullptr
+        bool portable;
+    };
+    const Case cases[] = {
+        {"build folder", nullptr, true},
+        {"install mark", kInstalledMarkName, false},
+        {"stray probe file", "chk.tmp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInstall install;
+        if (c.extraFile) {
+            ASSERT_TRUE(
+                test::writeFileBytes(install.exeDir + u'/' + QLatin1String(c.extraFile), ""));
+        }
+        EXPECT_EQ(IsInstalledFolder(install.exeDir),
+                  c.extraFile && QLatin1String(c.extraFile) == QLatin1String(kInstalledMarkName));
+        auto context = startApplication(install.environment());
+        EXPECT_EQ(context->isPortable(), c.portable);
+        EXPECT_EQ(context->dataFolder, c.portable ? install.exeDir + u'/' : install.userFolder());
+    }
+}
+
+// An installed application folder its user may write into (root, or a
+// package unpacked into a private root) is left exactly as installed, and
+// every user, told apart by HOME, keeps settings and languages of their own.
+TEST(Startup, InstalledFolderStaysUntouchedAndEachHomeHasItsOwnSettings)
+{
+    FakeInstall install;
+    ASSERT_TRUE(test::writeFileBytes(install.exeDir + u'/' + QLatin1String(kInstalledMarkName),
+                                     "installed\n"));
+    const QStringList installed = treeListing(install.exeDir);
+    const QString firstHome = install.root.filePath(QStringLiteral("first"));
+    const QString secondHome = install.root.filePath(QStringLiteral("second"));
+
+    startAsUserWithHome(install, firstHome, {}, QStringLiteral("English"));
+    startAsUserWithHome(install, secondHome, {}, QStringLiteral("German"));
+    startAsUserWithHome(install, firstHome, QStringLiteral("English"), QStringLiteral("English"));
+    EXPECT_EQ(treeListing(install.exeDir), installed);
+
+    const QString userPart = QStringLiteral("/.local/share/BRINDLE/Scrivo/");
+    for (const auto& [home, value] : {std::pair{firstHome, "English"}, {secondHome, "German"}}) {
+        SCOPED_TRACE(qPrintable(home));
+        EXPECT_TRUE(test::readFileBytes(home + userPart + QStringLiteral("settings.ini"))
+                        .contains(QByteArray("Tessdata=").append(value)));
+        EXPECT_EQ(test::readFileBytes(home + userPart +
+                                      QStringLiteral("tesseract/tessdata/English.traineddata")),
+                  "eng");
+    }
 }

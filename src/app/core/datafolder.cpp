@@ -27,17 +27,24 @@ bool IsFolderWritable(const QString& folder)
     return true;
 }
 
+bool IsInstalledFolder(const QString& folder)
+{
+    return QFileInfo(withTrailingSlash(folder) + QLatin1String(kInstalledMarkName)).isFile();
+}
+
 QString chooseDataFolder(const QString& exeDir, const QString& dataHome, const QString& company,
                          const QString& product)
 {
-    if (IsFolderWritable(exeDir))
+    // The mark is looked at first, so that an installed folder is not even
+    // probed: the probe itself would be a write beside the program.
+    if (!IsInstalledFolder(exeDir) && IsFolderWritable(exeDir))
         return withTrailingSlash(exeDir);
-    // Single-level creations whose failure is ignored: a missing folder shows
-    // up later as a failed write, reported by whatever writes.
-    const QString companyDir = withTrailingSlash(dataHome) + company;
-    QDir().mkdir(companyDir);
-    QDir().mkdir(companyDir + u'/' + product);
-    return companyDir + u'/' + product + u'/';
+    // A new user's home may not hold the data home yet; it is made as the
+    // XDG rules ask. A failure is ignored here: it shows up later as a failed
+    // write, reported by whatever writes.
+    const QString folder = withTrailingSlash(dataHome) + company + u'/' + product;
+    QDir().mkpath(folder);
+    return folder + u'/';
 }
 
 void copyTreeOverwriting(const QString& source, const QString& target)

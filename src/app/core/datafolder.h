@@ -11,9 +11,18 @@ namespace scrivo
 // no, which forces the per-user data folder.
 bool IsFolderWritable(const QString& folder);
 
+// The file the install rules lay beside the executable. An application
+// folder that holds it is installed even where its user may write into it
+// (root, or a package unpacked into a private root), so nothing is ever
+// written beside an installed program.
+inline constexpr char kInstalledMarkName[] = "installed";
+
+// True when folder holds the install mark.
+bool IsInstalledFolder(const QString& folder);
+
 // The folder where everything written at run time lives, ending in "/": the
-// executable's folder when it is writable (portable mode), otherwise
-// dataHome/company/product/ (installed mode).
+// executable's folder when it is writable and carries no install mark
+// (portable mode), otherwise dataHome/company/product/ (installed mode).
 QString chooseDataFolder(const QString& exeDir, const QString& dataHome, const QString& company,
                          const QString& product);
 
