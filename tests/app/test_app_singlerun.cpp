@@ -102,7 +102,7 @@ TEST_F(WindowTest, SingleRunReadsAsTheBareEngine)
     runRecognition();
     ASSERT_EQ(wordsFound(window->lastRunText()), wordCount()) << editorText().toStdString();
 
-    const PageEngineSettings recipe = window->runController().batchEngineRecipe();
+    const PageEngineSettings recipe = window->runController().checkedEngineSettings();
     TTesseractOCR4 bare;
     ASSERT_TRUE(bare.Initialize(recipe.dataPath, recipe.language, *recipe.mode));
     const QImage& picture = window->EngineInputImage();

@@ -2,7 +2,6 @@
 #include "app/ui/appform.h"
 
 #include "app/core/settingkeys.h"
-#include "app/core/singlerun.h"
 #include "app/core/windowsize.h"
 #include "app/ui/commandbutton.h"
 #include "app/ui/imageworkspace.h"
@@ -12,7 +11,7 @@
 #include "app/ui/scanpart.h"
 #include "app/ui/statuslabel.h"
 #include "app/ui/textworkspace.h"
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 #include "batch/ui/pdfform.h"
 #include "common/core/qttranslation.h"
 #include "common/core/translation.h"

@@ -9,7 +9,7 @@
 #include "app/ui/recognitionmenus.h"
 #include "app/ui/scanpart.h"
 #include "app/ui/textworkspace.h"
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 #include "common/core/translation.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/commandbutton.h"
 
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 #include "common/ui/buttonmenu.h"
 
 #include <QToolButton>

@@ -5,7 +5,7 @@
 #include "app/core/settingkeys.h"
 #include "app/core/startup.h"
 #include "app/ui/menuitems.h"
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 #include "common/core/translation.h"
 #include "common/ui/browsermessage.h"
 #include "common/ui/confirmdialog.h"

@@ -5,7 +5,7 @@
 
 #include "app/ui/menuitems.h"
 #include "app/ui/screencursor.h"
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 #include "common/core/translation.h"
 #include "image/core/imagecommand.h"
 #include "image/core/imageloading.h"

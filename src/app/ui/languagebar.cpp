@@ -10,7 +10,7 @@
 #include "app/core/settingkeys.h"
 #include "app/core/startup.h"
 #include "app/ui/screencursor.h"
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"
 #include "langdata/core/downloaderthread.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/menuitems.h"
 
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 
 #include <QAction>
 #include <QActionGroup>

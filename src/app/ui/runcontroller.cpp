@@ -3,16 +3,15 @@
 #include "app/ui/runcontroller.h"
 
 #include "app/core/settingkeys.h"
-#include "app/core/singlerun.h"
 #include "app/core/startup.h"
 #include "app/ui/imageworkspace.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/runclock.h"
 #include "app/ui/screencursor.h"
-#include "app/ui/themeicons.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"
+#include "common/ui/themeicons.h"
 #include "image/core/handoffpicture.h"
 #include "image/core/imageloading.h"
 #include "image/core/regionmath.h"
@@ -79,11 +78,6 @@ void RunController::createControls(QWidget* controls)
     connect(ButtonStart, &QPushButton::clicked, this, &RunController::startOrStop);
 }
 
-bool RunController::mayReplaceText()
-{
-    return m_editor.confirmReplacingEdits();
-}
-
 QString RunController::handOffPath() const
 {
     return m_context.dataFolder + QStringLiteral("temp.bmp");
@@ -98,18 +92,16 @@ void RunController::startOrStop()
     }
     if (m_state.phase == RunPhase::Stopping)
         return;
-    if (m_batchStop) {
-        // A batch: its pipeline ends it.
+    if (m_batchRun) {
+        // A batch's run ends it (perhaps within the call).
         m_state.phase = RunPhase::Stopping;
-        // The batch may end within the call, and that drops m_batchStop.
-        const std::function<void()> stop = m_batchStop;
-        stop();
+        m_batchRun->stop();
         return;
     }
-    if (m_singleRun) {
-        // The run ends through its pipeline's end report.
+    if (m_singleRun && m_singleRun->running()) {
+        // The run ends through its end report.
         m_state.phase = RunPhase::Stopping;
-        m_singleRun->pipeline().cancel();
+        m_singleRun->stop();
         return;
     }
     // Stopped while its engine was being prepared: the preparation goes on
@@ -258,26 +250,29 @@ void RunController::engineArrived(std::unique_ptr<TTesseractOCR4> engine, bool i
     startPipeline(std::move(engine), recipe);
 }
 
+// The run of one page: the searchable PDF shows the opened file as it is,
+// or the changed picture without loss, as large as it is at its resolution.
 void RunController::startPipeline(std::unique_ptr<TTesseractOCR4> engine,
                                   const EngineRecipe& recipe)
 {
-    SingleRunInput input;
-    input.picture = m_handOff;
-    input.openedFile = untouchedOpenedFile();
-    input.engine = {recipe.dataPath, recipe.language, recipe.mode, m_runOptions.pageMode};
-    input.cleanUp = m_runOptions.cleanUp;
-    input.title = m_hooks.documentTitle();
+    RunOptions options;
+    options.cleanUp = m_runOptions.cleanUp;
+    options.trainedDataFolder = m_context.trainedDataFolder;
+    options.title = m_hooks.documentTitle();
+    options.doubtfulWordCrops = false;
+    options.pagesWithoutLayers = true;
     m_engineInputImage = m_handOff;
     m_singleResult = PageResult{};
-    m_singleRun = std::make_unique<SingleRun>(input);
-    PagePipeline& pipeline = m_singleRun->pipeline();
-    connect(&pipeline, &PagePipeline::pageProgress, this,
-            [this](int, int percent) { ProgressBar1->setValue(percent); });
-    connect(&pipeline, &PagePipeline::pageDone, this,
+    m_singleRun = std::make_unique<RecognitionRun>(options);
+    RecognitionRun& run = *m_singleRun;
+    connect(&run, &RecognitionRun::pageProgress, ProgressBar1, &QProgressBar::setValue);
+    connect(&run, &RecognitionRun::pageDone, this,
             [this](const PageResult& result) { m_singleResult = result; });
-    connect(&pipeline, &PagePipeline::finished, this, [this](bool) { singleRunEnded(); });
-    pipeline.giveEngine(std::move(engine));
-    pipeline.start();
+    connect(&run, &RecognitionRun::finished, this, [this](bool) { singleRunEnded(); });
+    run.setEngine({recipe.dataPath, recipe.language, recipe.mode, m_runOptions.pageMode},
+                  std::move(engine));
+    run.start(onePageQueue(m_handOff, handOffPixelsPerInch(m_handOff), untouchedOpenedFile(),
+                           options.title));
 }
 
 void RunController::pictureOpened(const QString& path)
@@ -329,7 +324,9 @@ void RunController::singleRunEnded()
         m_hooks.placeText(text);
     if (!(stopped || failed)) {
         markDoubtfulWords(m_singleResult.layout.words);
-        m_documents.takeRun(m_singleRun->takeDocuments(read));
+        RunOutcome outcome = m_singleRun->takeOutcome();
+        if (read)
+            m_documents.takeRun(outcome);
     }
     m_lastRunText = (stopped || failed) ? QString() : text;
     takeElapsedText();

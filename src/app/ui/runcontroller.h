@@ -7,12 +7,14 @@
 #include "batch/ui/batchhost.h"
 #include "ocr/core/enginepreparer.h"
 #include "ocr/core/pagepipeline.h"
+#include "run/core/recognitionrun.h"
 #include "text/ui/savedialogs.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,13 +30,11 @@ struct AppContext;
 class ImageWorkspace;
 class LanguageCatalogue;
 class MemoEditor;
-class SingleRun;
 
 // The run controller: Start OCR / STOP with the progress bar, the run state,
-// one recognition of the working picture from the click to the text, the
-// engine prepared ahead for the next run, and the main window's side of a
-// batch (the batch windows drive their runs through it). The documents a run
-// leaves are its RunDocuments.
+// the recognition run of the working picture from the click to the text, the
+// engine prepared ahead for the next run, and the main window as an observer
+// of a batch window's run. The documents a run leaves are its RunDocuments.
 class RunController : public QObject, public BatchHost
 {
     Q_OBJECT
@@ -95,13 +95,10 @@ public:
     void clear();
 
     BatchSettings batchSettings() const override;
-    QIcon batchIcon(const QString& imageName) const override;
-    PageEngineSettings batchEngineRecipe() override;
-    std::unique_ptr<TTesseractOCR4> takeSpareEngine(const PageEngineSettings& settings) override;
-    bool beginBatch(std::function<void()> onStop, BatchText text) override;
-    bool mayReplaceText() override;
-    void showBatchPage(const QImage& picture) override;
-    void endBatch(BatchOutcome outcome) override;
+    RunClaim observeRun(RecognitionRun& run, BatchText text) override;
+    // The engine values a run started now would use, its language checked
+    // (warnings shown).
+    PageEngineSettings checkedEngineSettings();
 
 private:
     void createControls(QWidget* controls);
@@ -125,8 +122,12 @@ private:
     void endFailedRun(const QString& initFailure = {});
     void takeElapsedText();
     QString interruptedText() const;
-    void placeBatchText(const BatchOutcome& outcome);
-    void showBatchSummary(const BatchOutcome& outcome);
+    std::unique_ptr<TTesseractOCR4> takeSpareEngine(const PageEngineSettings& settings);
+    void beginBatch(RecognitionRun& run, BatchText text);
+    void showBatchPage(const QImage& picture);
+    void endBatch(RunOutcome outcome);
+    void placeBatchText(const RunOutcome& outcome);
+    void showBatchSummary(const RunOutcome& outcome);
 
     AppContext& m_context;
     ImageWorkspace& m_image;
@@ -140,7 +141,7 @@ private:
     std::unique_ptr<EnginePreparer> m_preparer;
     // The last single run, until the next one starts; its engine lives on
     // the pipeline's worker.
-    std::unique_ptr<SingleRun> m_singleRun;
+    std::unique_ptr<RecognitionRun> m_singleRun;
     PageResult m_singleResult;
     // The options the current or last single run started with.
     OcrOptions m_runOptions;
@@ -162,8 +163,8 @@ private:
         qint64 key = 0;
     } m_openedPicture;
 
-    // STOP while a batch runs (empty otherwise).
-    std::function<void()> m_batchStop;
+    // The batch under way, which STOP stops (null otherwise).
+    QPointer<RecognitionRun> m_batchRun;
     // Whether the running batch has shown a page (and emptied the editor).
     bool m_batchPageShown = false;
     bool m_batchContinues = false;

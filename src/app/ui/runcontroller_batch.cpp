@@ -6,8 +6,8 @@
 #include "app/ui/imageworkspace.h"
 #include "app/ui/memoeditor.h"
 #include "app/ui/runcontroller.h"
-#include "app/ui/themeicons.h"
 #include "common/core/translation.h"
+#include "common/ui/themeicons.h"
 #include "image/ui/imageview.h"
 #include "ocr/core/catalogue.h"
 #include "ocr/core/enginesetup.h"
@@ -41,13 +41,8 @@ BatchSettings RunController::batchSettings() const
     return batch;
 }
 
-QIcon RunController::batchIcon(const QString& imageName) const
-{
-    return themeIcon(imageName);
-}
-
 // The values a single run takes (see takeEngine and startPipeline).
-PageEngineSettings RunController::batchEngineRecipe()
+PageEngineSettings RunController::checkedEngineSettings()
 {
     const OcrOptions options = m_hooks.ocrOptions();
     const LanguageChoice& choice = options.language;
@@ -74,12 +69,29 @@ std::unique_ptr<TTesseractOCR4> RunController::takeSpareEngine(const PageEngineS
 
 // One run at a time: a batch waits for a run of this window, and a second
 // batch for the first, since all batches share the batch folder.
-bool RunController::beginBatch(std::function<void()> onStop, BatchText text)
+RunClaim RunController::observeRun(RecognitionRun& run, BatchText text)
 {
     if (m_state.running())
-        return false;
+        return RunClaim::Busy;
+    if (text == BatchText::Replaces && !m_editor.confirmReplacingEdits())
+        return RunClaim::Declined;
+    const PageEngineSettings engine = checkedEngineSettings();
+    run.setEngine(engine, takeSpareEngine(engine));
+    beginBatch(run, text);
+    connect(&run, &RecognitionRun::pageStarted, this,
+            [this](int, const QImage& picture) { showBatchPage(picture); });
+    connect(&run, &RecognitionRun::finished, this, [this, &run] {
+        // Observed again if it goes on.
+        disconnect(&run, nullptr, this, nullptr);
+        endBatch(run.takeOutcome());
+    });
+    return RunClaim::Observed;
+}
+
+void RunController::beginBatch(RecognitionRun& run, BatchText text)
+{
     m_state = {RunPhase::Running, true};
-    m_batchStop = std::move(onStop);
+    m_batchRun = &run;
     m_batchPageShown = false;
     m_batchContinues = text == BatchText::Continues;
     m_textBeforeBatch = m_editor.text();
@@ -92,7 +104,6 @@ bool RunController::beginBatch(std::function<void()> onStop, BatchText text)
     ButtonStart->setIcon(themeIcon(QStringLiteral("stop")));
     m_runStart.start();
     showRunBusy();
-    return true;
 }
 
 // The batch makes a document of its own, never pages added to an earlier
@@ -114,9 +125,9 @@ void RunController::showBatchPage(const QImage& picture)
     m_image.view()->setPreviewPicture(picture);
 }
 
-void RunController::endBatch(BatchOutcome outcome)
+void RunController::endBatch(RunOutcome outcome)
 {
-    m_batchStop = nullptr;
+    m_batchRun = nullptr;
     ProgressBar1->setValue(0);
     takeElapsedText();
     // The batch may have taken the spare engine.
@@ -162,7 +173,7 @@ void RunController::endBatch(BatchOutcome outcome)
 // then, so Ctrl+Z takes back only the added part. Everything else a batch
 // did to the editor, from its start to its end, becomes one step that
 // Ctrl+Z takes back.
-void RunController::placeBatchText(const BatchOutcome& outcome)
+void RunController::placeBatchText(const RunOutcome& outcome)
 {
     int firstLine = 0;
     if (m_batchContinues) {
@@ -179,7 +190,7 @@ void RunController::placeBatchText(const BatchOutcome& outcome)
 
 // Skipped files and pages are told in a message that does not hold up the
 // window: the text is there meanwhile.
-void RunController::showBatchSummary(const BatchOutcome& outcome)
+void RunController::showBatchSummary(const RunOutcome& outcome)
 {
     if (outcome.notes.isEmpty())
         return;

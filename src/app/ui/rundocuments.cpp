@@ -104,13 +104,13 @@ void RunDocuments::drop()
     m_runPages.clear();
 }
 
-void RunDocuments::takeRun(SingleRunDocuments documents)
+void RunDocuments::takeRun(RunOutcome& outcome)
 {
-    m_layouts = std::move(documents.layouts);
-    m_runPages = std::move(documents.searchablePages);
+    m_layouts = std::move(outcome.layouts);
+    m_runPages = std::move(outcome.searchablePages);
 }
 
-void RunDocuments::takeBatch(BatchOutcome& outcome)
+void RunDocuments::takeBatch(RunOutcome& outcome)
 {
     m_searchablePdf = std::move(outcome.searchablePdf);
     m_searchablePdfError = outcome.searchablePdfError;

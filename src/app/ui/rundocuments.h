@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/core/singlerun.h"
-#include "batch/ui/batchhost.h"
 #include "ocr/core/layoutdocument.h"
 #include "ocr/core/searchabledocument.h"
+#include "run/core/runoutcome.h"
 #include "text/ui/savedialogs.h"
 
 #include <QList>
@@ -48,10 +47,11 @@ public:
     // character of name numbers the layout items alike.
     void addItems(QMenu* menu, const QString& name, QAction* before);
     void drop();
-    void takeRun(SingleRunDocuments documents);
+    // Takes the documents of the run of the window's picture.
+    void takeRun(RunOutcome& outcome);
     bool hasRunPage() const { return !m_runPages.isEmpty(); }
     // Takes the batch's documents and offers those there are.
-    void takeBatch(BatchOutcome& outcome);
+    void takeBatch(RunOutcome& outcome);
     void setSearchablePdfAvailable(bool available);
     void refreshLayoutItems();
     void saveSearchablePdf();

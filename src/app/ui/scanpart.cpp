@@ -5,7 +5,7 @@
 
 #include "app/core/startup.h"
 #include "app/ui/commandbutton.h"
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"

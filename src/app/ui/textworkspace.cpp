@@ -6,7 +6,7 @@
 #include "app/core/settingkeys.h"
 #include "app/core/startup.h"
 #include "app/ui/memoeditor.h"
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 #include "common/core/translation.h"
 #include "text/core/personalwords.h"
 #include "text/core/spellinglanguages.h"

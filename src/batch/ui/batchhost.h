@@ -2,23 +2,15 @@
 #pragma once
 
 #include "batch/core/pdfengine.h"
-#include "ocr/core/layoutdocument.h"
-#include "ocr/core/parallelpages.h"
-#include "ocr/core/searchabledocument.h"
 #include "scan/core/scanoption.h"
-#include "text/core/doubtfulwords.h"
 
-#include <QIcon>
-#include <QImage>
 #include <QString>
-#include <QStringList>
 #include <functional>
-#include <memory>
 
 namespace scrivo
 {
 
-class SearchablePdf;
+class RecognitionRun;
 
 // The main window's choices a batch runs with, read when it starts.
 struct BatchSettings {
@@ -39,70 +31,34 @@ struct BatchSettings {
     std::function<void(const QString& device, const RememberedValues& values)> storeScannerValues;
 };
 
-// What a batch hands back when it ends.
-struct BatchOutcome {
-    QString text; // the page texts joined in queue order
-    int pagesQueued = 0;
-    int pagesRead = 0;
-    // PDF pages that carried text, taken as they were instead of read.
-    int pagesTaken = 0;
-    QStringList notes;   // skipped files and pages with the reasons
-    QStringList remarks; // for the status bar, after the counts
-    bool stopped = false;
-    // The recognised pages as one searchable PDF (null when none went in),
-    // or why it could not be made.
-    std::unique_ptr<SearchablePdf> searchablePdf;
-    QString searchablePdfError;
-    // The recognised pages as hOCR and ALTO XML.
-    LayoutDocuments layouts;
-    // Every queued page as the user has it, with the text layers of those
-    // recognised: the searchable PDF that keeps the user's pages (empty when
-    // no page has text). searchablePdf is its stand-in when a source PDF
-    // cannot be kept.
-    QList<SearchablePdfPage> searchablePages;
-    // The engine's doubtful words of the pages in text, placed by their line
-    // and column in it, each with its surroundings on the page.
-    std::vector<DoubtfulWordCrop> doubtfulWords;
-};
-
-// Whether a batch's text replaces the editor's, or is added after it (a
+// Whether a run's text replaces the editor's, or is added after it (a
 // stopped batch that goes on).
 enum class BatchText { Replaces, Continues };
 
-// What the batch window needs from the main window: its choices, the busy
-// state with STOP, a preview of the page being read and the result.
+// How the main window answers a batch window that wants to run.
+enum class RunClaim {
+    Observed, // the window shows the run and takes its result
+    Busy,     // another run or batch is under way
+    Declined  // the user keeps the editor's unsaved edits
+};
+
+// What the batch window needs from the main window: its choices, and a
+// window that shows the run (busy with STOP, the page being read, the text
+// and documents when it ends).
 class BatchHost
 {
 public:
     virtual ~BatchHost() = default;
 
     virtual BatchSettings batchSettings() const = 0;
-    virtual QIcon batchIcon(const QString& imageName) const = 0;
-    // The engine values a run started now would use. The language checks
-    // of a run are made here, once for the whole batch (warnings shown).
-    virtual PageEngineSettings batchEngineRecipe() = 0;
-    // A ready engine for settings (the window's prepared spare) for the
-    // batch's first worker; none when there is none to give.
-    virtual std::unique_ptr<TTesseractOCR4> takeSpareEngine(const PageEngineSettings& settings)
-    {
-        (void)settings;
-        return nullptr;
-    }
-    // Claims the window for a batch: false while another batch or a run is
-    // under way. Until endBatch the window looks busy and its Start button
-    // reads STOP, which calls onStop. text: whether the batch's text will
-    // replace the editor's or be added after it.
-    virtual bool beginBatch(std::function<void()> onStop, BatchText text) = 0;
-    // Asked before a batch whose text will replace the editor's: false when
-    // the user keeps the editor's unsaved edits (the batch does not start).
-    virtual bool mayReplaceText() { return true; }
-    // The page an engine is reading now, as a preview. The first page of a
-    // batch whose text replaces the editor's also empties the editor.
-    virtual void showBatchPage(const QImage& picture) = 0;
-    // The batch is over: the text (when a page was shown) goes to the editor,
-    // as one edit that Ctrl+Z takes back, with its doubtful words marked; the
-    // window is idle again, saying what was read and skipped.
-    virtual void endBatch(BatchOutcome outcome) = 0;
+    // Claims the window for run before it starts: until the run finishes
+    // the window looks busy, its Start button reads STOP (which stops the
+    // run), it previews each page read, and then takes the run's outcome.
+    // The run gets the engine the window's choices ask for (the language
+    // checked once for the whole batch, warnings shown) and the window's
+    // ready spare. text: whether the run's text replaces the editor's
+    // (asked first when the editor holds unsaved edits) or is added after it.
+    virtual RunClaim observeRun(RecognitionRun& run, BatchText text) = 0;
 };
 
 } // namespace scrivo

@@ -3,13 +3,12 @@
 #include "batch/ui/pdfform.h"
 
 #include "batch/core/batchfolder.h"
-#include "batch/core/batchpreparation.h"
 #include "batch/core/pagefiles.h"
 #include "batch/ui/batchhost.h"
-#include "common/core/backgroundjob.h"
 #include "common/core/translation.h"
 #include "common/ui/buttonmenu.h"
 #include "common/ui/menumnemonics.h"
+#include "common/ui/themeicons.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -70,11 +69,7 @@ TFormPDF::TFormPDF(BatchHost& host, QWidget* parent)
     FormCreate();
 }
 
-// The pipeline goes first: its workers may still feed the document.
-TFormPDF::~TFormPDF()
-{
-    m_pipeline.reset();
-}
+TFormPDF::~TFormPDF() = default;
 
 void TFormPDF::FormCreate()
 {
@@ -104,7 +99,7 @@ void TFormPDF::createControls()
     QFont bold = Button2->font();
     bold.setBold(true);
     Button2->setFont(bold);
-    Button2->setIcon(m_host.batchIcon(QStringLiteral("sign-right")));
+    Button2->setIcon(themeIcon(QStringLiteral("sign-right")));
     Button2->setEnabled(false);
     ButtonStartOver = panelButton(Panel1, QStringLiteral("ButtonStartOver"),
                                   TranslateText(QStringLiteral("Start Over")));
@@ -234,8 +229,10 @@ void TFormPDF::FormShow()
 void TFormPDF::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (!m_running)
+    if (!runUnderWay())
         deleteLater();
+    else
+        m_run->setMayGoOn(false);
 }
 
 // Escape closes the window as its close button does; a key a control
@@ -295,7 +292,7 @@ void TFormPDF::addFile(const QString& path)
     pages->setToolTip(reason);
     ListView1->setItem(row, 1, pages);
     ListView1->setItem(row, 2, pageRangeItem(count.pages, isPdfPath(path)));
-    if (!Button2->isEnabled() && !m_running)
+    if (!Button2->isEnabled() && !runUnderWay())
         Button2->setEnabled(true);
 }
 
@@ -389,12 +386,6 @@ void TFormPDF::setStatusText(const QString& text)
 {
     m_statusPanel->setText(text);
     emit statusChanged(text);
-}
-
-void TFormPDF::note(const QString& text)
-{
-    m_notes << text;
-    setStatusText(text);
 }
 
 void TFormPDF::setButtonsEnabled(bool enabled)

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "batch/core/batchpages.h"
-#include "batch/core/batchrun.h"
 #include "batch/core/pdfengine.h"
 #include "batch/ui/batchhost.h"
-#include "ocr/core/pagepipeline.h"
+#include "run/core/batchlisting.h"
+#include "run/core/recognitionrun.h"
 #include "scan/core/scanoption.h"
 
 #include <QPointer>
@@ -31,11 +30,8 @@ class QTableWidgetItem;
 namespace scrivo
 {
 
-class BackgroundJob;
-class BatchPreparation;
 class ScanDialog;
 class Scanner;
-struct BatchDocument;
 
 // The batch window "Load Multiple Files": a list of pictures and PDFs that
 // one run reads page by page through a page pipeline (one engine, or one per
@@ -66,10 +62,10 @@ public:
 
     QString statusText() const;
     // Notes of the current run (a skipped page, a tool's time limit).
-    const QStringList& notes() const { return m_notes; }
+    QStringList notes() const { return m_run ? m_run->notes() : QStringList(); }
     // The time a page tool may take for one PDF before it is ended.
     void setToolTimeLimit(int milliseconds) { m_toolTimeLimitMs = milliseconds; }
-    bool runUnderWay() const { return m_running; }
+    bool runUnderWay() const { return m_run && m_run->running(); }
 
 signals:
     // Every status text as it is set (several may be set between two
@@ -101,7 +97,6 @@ private:
     void FormShow();
     bool ListView1KeyDown(QKeyEvent* event);
     void setStatusText(const QString& text);
-    void note(const QString& text);
     QStringList listedFiles() const;
     void setButtonsEnabled(bool enabled);
     PageCount countPagesAskingPassword(const QString& path, QByteArray& password);
@@ -118,74 +113,29 @@ private:
     QString newScanFolder() const;
 
     // The run (pdfform_run.cpp)
-    bool claimRun(BatchText text);
-    void failStart(const QString& message);
-    void listPages();
-    void listPdfPagesWithPoppler(const QStringList& files);
-    void renderWithTools(const QStringList& files);
+    bool claimWindow(RecognitionRun& run, BatchText text);
+    RunOptions runOptions(const BatchSettings& settings) const;
+    BatchList batchList(const BatchSettings& settings) const;
+    void watchRun();
     void showFileProgress(int row, const QString& path);
-    void showPageProgress(int row, int page, int pages);
-    void startReading(std::vector<PageSource> sources, QStringList labels,
-                      std::map<int, QString> taken = {}, std::set<int> leftOut = {});
-    std::vector<PageSource> pagesToRead(std::vector<PageSource> sources,
-                                        const std::map<int, QString>& taken,
-                                        const std::set<int>& leftOut);
-    void readPages(std::vector<PageSource> pages);
-    PipelineSettings pipelineSettings(int pages);
-    void pageStarted(const QImage& picture);
-    void pageDone(const PageResult& result);
-    void showPageStarted(int started);
-    void noteSkipped(const QString& label, const QString& reason);
+    void showPageProgress(int row, const QString& path, int page, int pages);
+    void showReadingBegins();
+    void showPageStarted(int number);
+    void runFinished(bool stopped);
     // The run read no page: says so, with the skipped files and pages.
     void warnNothingRead(const QStringList& notes);
-    void finishRun(bool stopped);
-    void handOverDocuments(BatchOutcome& outcome);
-    void endRun();
-    void stopRun();
 
     // Going on after STOP (pdfform_continue.cpp)
-    int firstUnreadPage() const;
-    std::vector<DoubtfulWordCrop> placedDoubtfulWords(int end);
     void offerToContinue();
     void continueRun();
     void endOffer();
 
     BatchHost& m_host;
     QString m_batchFolder;
-    QStringList m_runFiles;
-    QStringList m_runRanges; // each file's page range, as listed
-    BatchSettings m_settings;
-    std::unique_ptr<BackgroundJob> m_listing;
-    std::unique_ptr<BatchPreparation> m_preparation;
-    std::shared_ptr<BatchDocument> m_document;
-    std::shared_ptr<BatchPages> m_pages;
-    std::map<QString, BatchPages::ToolPage> m_toolPages;
-    std::unique_ptr<PagePipeline> m_pipeline;
-    BatchRun m_run;
-    int m_pagesRead = 0;
-    // Pages taken from their PDF as they were; each pipeline page's place
-    // in the run's queue.
-    int m_pagesTaken = 0;
-    // PDF pages outside their row's range: kept in the searchable PDF as
-    // they are, neither read nor counted.
-    int m_pagesLeftOut = 0;
-    std::set<int> m_leftOut; // those pages, by place in the queue
-    // The pages the run reads (neither left out nor taken), and those of
-    // them handed to an earlier pipeline of the run (before a STOP).
-    int m_pagesToRead = 0;
-    int m_pagesBefore = 0;
-    std::vector<int> m_runIndex;
-    // The run's whole queue, which pages have a result (read, skipped or
-    // taken), and where the text not yet delivered starts: a stopped run
-    // goes on from there.
-    std::vector<PageSource> m_queue;
-    std::vector<bool> m_done;
-    int m_partStart = 0;
-    bool m_canContinue = false;
-    bool m_running = false;
-    bool m_stopRequested = false;
+    // The last run started here: under way, stopped with pages left (the
+    // offer to go on), or over.
+    std::unique_ptr<RecognitionRun> m_run;
     int m_toolTimeLimitMs = 0;
-    QStringList m_notes;
     bool m_settingPageRange = false;
     Scanner* m_scanner = nullptr;
     ScannerDevices m_scanners;

@@ -3,6 +3,7 @@
 // every page of the document feeder, each page a row of the list.
 #include "batch/ui/pdfform.h"
 #include "common/core/translation.h"
+#include "common/ui/themeicons.h"
 #include "scan/core/scanner.h"
 #include "scan/ui/scandialog.h"
 
@@ -19,7 +20,7 @@ QPushButton* TFormPDF::createScanButton()
 {
     ButtonScan = new QPushButton(TranslateText(QStringLiteral("Scan")), Panel1);
     ButtonScan->setObjectName(QStringLiteral("ButtonScan"));
-    ButtonScan->setIcon(m_host.batchIcon(QStringLiteral("scanner")));
+    ButtonScan->setIcon(themeIcon(QStringLiteral("scanner")));
     ButtonScan->setEnabled(false);
     PopupMenuScanners = new QMenu(ButtonScan);
     PopupMenuScanners->setObjectName(QStringLiteral("PopupMenuScanners"));
@@ -50,7 +51,7 @@ void TFormPDF::buildScannerMenu(const ScannerDevices& devices)
         item->setObjectName(QStringLiteral("Scanner%1").arg(i));
         connect(item, &QAction::triggered, this, [this, i] { scannerClick(i); });
     }
-    ButtonScan->setEnabled(!devices.isEmpty() && !m_running);
+    ButtonScan->setEnabled(!devices.isEmpty() && !runUnderWay());
     ++m_scannerListsBuilt;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/ui/themeicons.h"
+#include "common/ui/themeicons.h"
 
 #include <QHash>
 #include <QPainter>
