@@ -47,6 +47,9 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme
   # headless display for screenshots and manual runs
   xvfb xauth
+  # Read Text from Screen: its tests run a desktop portal of their own on a
+  # private session bus
+  dbus-daemon
 )
 
 # `make fuzz` (install-deps.sh --fuzz) also needs clang with its libFuzzer

@@ -22,6 +22,7 @@ struct ArgumentCase {
     QStringList files; // names below the test folder
     QStringList refused;
     bool batch;
+    bool readScreen = false;
 };
 
 class StartArguments : public ::testing::TestWithParam<ArgumentCase>
@@ -43,6 +44,9 @@ TEST_P(StartArguments, OnlyPathsAreTaken)
     EXPECT_EQ(start.files, expected);
     EXPECT_EQ(start.refused, c.refused);
     EXPECT_EQ(start.opensBatch(), c.batch);
+    EXPECT_EQ(start.readScreen, c.readScreen);
+    // Only a start without files goes to a running instance.
+    EXPECT_EQ(start.forRunningInstance(), c.files.isEmpty() && c.refused.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("a.png")},
                      {QStringLiteral("--help")},
                      false},
-        ArgumentCase{{QStringLiteral("-platform")}, {}, {QStringLiteral("-platform")}, false}));
+        ArgumentCase{{QStringLiteral("-platform")}, {}, {QStringLiteral("-platform")}, false},
+        // The one option: reading from the screen, alone or with files.
+        ArgumentCase{{QStringLiteral("--read-screen")}, {}, {}, false, true},
+        ArgumentCase{{QStringLiteral("@a.png"), QStringLiteral("--read-screen")},
+                     {QStringLiteral("a.png")},
+                     {},
+                     false,
+                     true},
+        ArgumentCase{{QStringLiteral("--read-screen=now")},
+                     {},
+                     {QStringLiteral("--read-screen=now")},
+                     false},
+        ArgumentCase{{}, {}, {}, false}));
 
 // The entry's keys as the desktop reads them (values taken verbatim).
 QString desktopEntryValue(const QString& key)

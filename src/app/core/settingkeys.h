@@ -30,6 +30,10 @@ inline const QString kReadPagesWithText = QStringLiteral("ReadPagesThatAlreadyHa
 inline const QString kCheckSpelling = QStringLiteral("CheckSpelling");
 // The editor wraps long lines: on unless "OFF".
 inline const QString kWrapLongLines = QStringLiteral("WrapLongLines");
+// A screen capture starts reading at once: on unless "OFF".
+inline const QString kStartReadingAfterCapture = QStringLiteral("StartReadingAfterScreenCapture");
+// The text read from a screen capture goes to the clipboard: only "ON".
+inline const QString kCopyTextAfterCapture = QStringLiteral("CopyTextAfterScreenCapture");
 // Window size and place: base64 of QWidget::saveGeometry; anything that does
 // not restore leaves the window's default.
 inline const QString kMainWindowGeometry = QStringLiteral("MainWindowGeometry");

@@ -21,6 +21,10 @@ StartFiles startFilesFromArguments(const QStringList& arguments)
         if (argument.isEmpty())
             continue;
         const QFileInfo info(argument);
+        if (argument == kReadScreenOption && !info.exists()) {
+            start.readScreen = true;
+            continue;
+        }
         // "-name.png" may be a real file; "--help" is not one of ours.
         if (argument.startsWith(u'-') && !info.exists())
             start.refused << argument;

@@ -3,9 +3,11 @@
 
 #include "app/core/ocroptions.h"
 #include "app/core/runstate.h"
+#include "app/core/startfiles.h"
 #include "app/core/startup.h"
 #include "app/ui/runcontroller.h"
 #include "batch/ui/batchhost.h"
+#include "capture/core/instancemessage.h"
 #include "common/ui/buttonmenu.h"
 #include "text/ui/savedialogs.h"
 
@@ -42,6 +44,7 @@ class PageControl;
 class PdfPageBrowser;
 class RecognitionMenus;
 class ScanPart;
+class ScreenCapture;
 class SelectionFrame;
 class SettingsAccess;
 class TextWorkspace;
@@ -82,6 +85,10 @@ public:
     // for options are refused with a message. Throws ScrivoError, as
     // openPicture does, when the one picture cannot be opened.
     void openStartFiles(const QStringList& arguments);
+    // A later start's request through the single-instance channel: the
+    // window comes forward, and reads from the screen when asked to
+    // (appform_capture.cpp).
+    void answerInstanceRequest(InstanceRequest request);
 
     // Whether the editor holds text not saved yet (textworkspace.h).
     bool hasUnsavedText() const;
@@ -170,6 +177,14 @@ private:
 
     // The scan controller (scanpart.h) in the top row.
     QToolButton* createScanner();
+    void openFiles(const StartFiles& start);
+    // "Read Text from Screen..." with its settings (appform_capture.cpp).
+    void createScreenCapture();
+    void addScreenCaptureSettings(QMenu* menu);
+    void screenPictureTaken(const QImage& picture);
+    void copyCapturedText();
+    // A picture that arrives as a pasted one does: no source file, no frame.
+    void takePastedPicture(const QImage& picture);
     // Paging through an opened PDF on the IMAGE tab (appform_image.cpp)
     void createPdfPageBrowser();
     void showPdfPage(const QImage& picture, int page, int pages);
@@ -186,6 +201,10 @@ private:
     LanguageBar* m_languages = nullptr;
     // The Scan button, its scanners and their dialog; a child.
     ScanPart* m_scan = nullptr;
+    // Read Text from Screen (capture/ui/screencapture.h); a child.
+    ScreenCapture* m_capture = nullptr;
+    // The run a screen capture started puts its text on the clipboard.
+    bool m_copyCapturedText = false;
     // The editor, the Edit menu and the text's save commands; a child.
     TextWorkspace* m_text = nullptr;
     // Start OCR, the run and the batch host; not a child of the window, so
@@ -230,6 +249,8 @@ private:
     QAction* CleanUpPagesAutomatically1 = nullptr;
     QAction* ShowErrorDetails1 = nullptr;
     QAction* UseAllProcessorCores1 = nullptr;
+    QAction* StartReadingafterScreenCapture1 = nullptr;
+    QAction* CopyTextafterScreenCapture1 = nullptr;
     // PDF Engine, OCR Engine and OCR Mode (recognitionmenus.h); a child.
     RecognitionMenus* m_recognition = nullptr;
     QMenu* PopupMenu2 = nullptr;

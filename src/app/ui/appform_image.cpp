@@ -178,27 +178,28 @@ void TAppForm::LoadImageFile1Click()
 
 void TAppForm::ButtonImageClick()
 {
-    bool pasted = false;
+    std::optional<QImage> pasted;
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     if (clip && clip->hasImage()) {
         const QImage image = qvariant_cast<QImage>(clip->imageData());
-        if (!image.isNull()) {
-            Image1->setPicture(toRgbBitmap(image));
-            pasted = true;
-        }
+        if (!image.isNull())
+            pasted = toRgbBitmap(image);
     } else if (clip && clip->hasUrls()) {
         QStringList paths;
         for (const QUrl& url : clip->urls())
             paths << url.toLocalFile();
-        if (const auto image = loadFirstPasteableFile(paths)) {
-            Image1->setPicture(*image);
-            pasted = true;
-        }
+        pasted = loadFirstPasteableFile(paths);
     }
     if (!pasted) {
         QApplication::beep();
         return;
     }
+    takePastedPicture(*pasted);
+}
+
+void TAppForm::takePastedPicture(const QImage& picture)
+{
+    Image1->setPicture(picture);
     setSourceFile(QString());
     hideShape();
     ButtonStart->setEnabled(true);

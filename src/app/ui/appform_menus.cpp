@@ -9,8 +9,9 @@
 #include "app/ui/recognitionmenus.h"
 #include "app/ui/scanpart.h"
 #include "app/ui/textworkspace.h"
-#include "common/ui/themeicons.h"
+#include "capture/ui/screencapture.h"
 #include "common/core/translation.h"
+#include "common/ui/themeicons.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -40,6 +41,7 @@ QAction* TAppForm::addItem(QMenu* menu, const QString& name, const QString& capt
 
 void TAppForm::createMenus()
 {
+    createScreenCapture();
     createFileMenu();
     menuBar()->addMenu(m_text->editMenu());
     menuBar()->addMenu(m_image->menu());
@@ -64,6 +66,7 @@ void TAppForm::createFileMenu()
     connect(addItem(menu, QStringLiteral("ExtractPDFFiles1"),
                     TranslateText(QStringLiteral("Load Multiple Files..."))),
             &QAction::triggered, this, &TAppForm::ExtractPDFFiles1Click);
+    menu->addAction(m_capture->fileItem());
     menu->addSeparator();
     const QList<QAction*> saveItems = m_text->fileSaveItems();
     menu->addActions(saveItems);
@@ -121,6 +124,7 @@ void TAppForm::createSettingsMenu()
         applyWrap(checked);
         m_context->setSettingsValue(settings::kWrapLongLines, settings::onOff(checked));
     });
+    addScreenCaptureSettings(menu);
     menu->addSeparator();
 
     m_recognition = new RecognitionMenus(*m_context, this, [this] { m_run->prepareSpareEngine(); });
@@ -140,6 +144,7 @@ void TAppForm::createPopupMenus()
     connect(addItem(PopupMenu2, QStringLiteral("LoadMultipleFiles1"),
                     TranslateText(QStringLiteral("Load Multiple Files..."))),
             &QAction::triggered, this, &TAppForm::ExtractPDFFiles1Click);
+    PopupMenu2->addAction(m_capture->buttonItem());
     ButtonLoad->setMenu(PopupMenu2);
 
     // The text's own save commands; other formats go before the Word document.

@@ -25,6 +25,8 @@ void TAppForm::createRunController()
     hooks.statusText = [this] { return statusText(); };
     hooks.showStatus = [this](const QString& text) { setStatusText(text); };
     hooks.showBusy = [this](const QString& text) {
+        // Work begins: whatever a capture's run asked for is settled.
+        m_copyCapturedText = false;
         placeProgressBarAboveStatusBar();
         setStatusText(text);
         m_statusPanel->repaint();
@@ -35,6 +37,7 @@ void TAppForm::createRunController()
         if (offerSaving)
             m_text->setSaveEnabled(true);
         PageControl1->setCurrentIndex(1);
+        copyCapturedText();
     };
     hooks.showImagePage = [this] { showImagePage(); };
     hooks.documentTitle = [this] { return m_text->documentTitle(); };

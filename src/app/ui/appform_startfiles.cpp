@@ -3,6 +3,7 @@
 #include "app/core/startfiles.h"
 #include "app/ui/appform.h"
 #include "batch/ui/pdfform.h"
+#include "capture/ui/screencapture.h"
 #include "common/core/translation.h"
 
 #include <QMessageBox>
@@ -17,11 +18,17 @@ void TAppForm::openStartFiles(const QStringList& arguments)
         QMessageBox::warning(
             this, TranslateText(QStringLiteral("WARNING")),
             FormatText(TranslateText(QStringLiteral(
-                           "Scrivo opens the files named when it starts and takes no options. "
-                           "Not a file: %s")),
+                           "Scrivo opens the files named when it starts and takes no options "
+                           "but --read-screen. Not a file: %s")),
                        {start.refused.join(QStringLiteral(", "))}));
-    if (start.files.isEmpty())
-        return;
+    if (!start.files.isEmpty())
+        openFiles(start);
+    if (start.readScreen)
+        m_capture->start();
+}
+
+void TAppForm::openFiles(const StartFiles& start)
+{
     if (!start.opensBatch()) {
         openPicture(start.files.constFirst());
         return;

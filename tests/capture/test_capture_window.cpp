@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Read Text from Screen in the main window: the portal road against a
+// portal of the test's own on a private session bus, with the real engine.
+#include "../app/windowfixture.h"
+#include "app/core/settingkeys.h"
+#include "app/ui/memoeditor.h"
+#include "capture/core/captureregion.h"
+#include "capture/core/instancechannel.h"
+#include "capture/ui/screencapture.h"
+#include "fakeportal.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace scrivo
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+using test::FakePortal;
+
+class CaptureWindow : public test::WindowTest
+{
+protected:
+    static void SetUpTestSuite() { bus = std::make_unique<test::PrivateBus>(); }
+    static void TearDownTestSuite() { bus.reset(); }
+
+    void SetUp() override
+    {
+        if (!bus->started())
+            GTEST_SKIP() << bus->problem().toStdString();
+        WindowTest::SetUp();
+        portal = std::make_unique<FakePortal>(bus->connect(QStringLiteral("portal")));
+        capture()->setPortalBus(bus->connect(QStringLiteral("client")));
+        capture()->setPortalTimeout(1000);
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        portal.reset();
+        WindowTest::TearDown();
+    }
+
+    ScreenCapture* capture() const { return child<ScreenCapture>(QStringLiteral("ScreenCapture")); }
+
+    // The portal answers with this picture file.
+    void portalGives(const QString& path) { portal->uri = QUrl::fromLocalFile(path).toString(); }
+    QString textPicture()
+    {
+        return test::renderPicture(file(QStringLiteral("screen.png")), QSize(900, 260),
+                                   {{QStringLiteral("Screen words here"), QPoint(40, 80)}});
+    }
+
+    // Reads from the screen through the item and waits for the capture
+    // (and a run it starts) to end.
+    void readFromScreen()
+    {
+        action(QStringLiteral("ReadTextfromScreen1"))->trigger();
+        settle();
+    }
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !capture()->capturing(); }, 10000));
+        EXPECT_TRUE(waitForIdle());
+    }
+
+    static inline std::unique_ptr<test::PrivateBus> bus;
+    std::unique_ptr<FakePortal> portal;
+};
+
+TEST_F(CaptureWindow, TheItemsSitInTheFileMenuAndBesideOpen)
+{
+    const QAction* item = action(QStringLiteral("ReadTextfromScreen1"));
+    EXPECT_EQ(item->text(), QStringLiteral("Read Text from Screen..."));
+    EXPECT_FALSE(item->shortcut().isEmpty());
+    EXPECT_TRUE(child<QMenu>(QStringLiteral("File1"))->actions().contains(item));
+    EXPECT_TRUE(toolButton(QStringLiteral("ButtonLoad"))
+                    ->menu()
+                    ->actions()
+                    .contains(action(QStringLiteral("ReadTextfromScreen2"))));
+    EXPECT_TRUE(action(QStringLiteral("StartReadingafterScreenCapture1"))->isChecked());
+    EXPECT_FALSE(action(QStringLiteral("CopyTextafterScreenCapture1"))->isChecked());
+}
+
+TEST_F(CaptureWindow, TheCapturedRegionIsReadAndItsTextCopied)
+{
+    action(QStringLiteral("CopyTextafterScreenCapture1"))->trigger();
+    EXPECT_EQ(setting(settings::kCopyTextAfterCapture), settings::kOn);
+    portalGives(textPicture());
+    readFromScreen();
+
+    EXPECT_EQ(portal->calls, 1);
+    EXPECT_EQ(view()->picture().size(), QSize(900, 260));
+    EXPECT_TRUE(window->sourcePath().isEmpty()) << "a capture names no file";
+    EXPECT_TRUE(editorText().contains(QStringLiteral("Screen words here")))
+        << editorText().toStdString();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Screen words here")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), window->lastRunText());
+    // The screen's resolution, not the file's.
+    const QScreen* screen = window->screen();
+    EXPECT_EQ(view()->picture().dotsPerMeterX(),
+              screenDotsPerMeter(screen->logicalDotsPerInch(), screen->devicePixelRatio()));
+    EXPECT_EQ(pages()->currentIndex(), 1);
+}
+
+TEST_F(CaptureWindow, WithoutStartReadingThePictureWaitsForStart)
+{
+    action(QStringLiteral("StartReadingafterScreenCapture1"))->trigger();
+    EXPECT_EQ(setting(settings::kStartReadingAfterCapture), settings::kOff);
+    portalGives(textPicture());
+    readFromScreen();
+    EXPECT_EQ(view()->picture().size(), QSize(900, 260));
+    EXPECT_TRUE(startButton()->isEnabled());
+    EXPECT_TRUE(editorText().isEmpty());
+    EXPECT_EQ(pages()->currentIndex(), 0);
+}
+
+// Cancelling, a portal's error, a picture that cannot be read, an address
+// that is no local file, a region of a few pixels: the work stays as it was.
+struct BadCase {
+    const char* name;
+    FakePortal::Answer answer;
+    uint code;
+    const char* file;    // written into the temporary folder, then named
+    QByteArray contents; // empty: a 4 x 4 picture is rendered instead
+    const char* message; // part of the message; nullptr: no message
+};
+
+class CaptureRefused : public CaptureWindow, public ::testing::WithParamInterface<BadCase>
+{
+};
+
+TEST_P(CaptureRefused, NothingChanges)
+{
+    const BadCase& c = GetParam();
+    window->openPicture(test::renderBlock(file(QStringLiteral("work.png")), QSize(300, 200)));
+    window->memo()->setText(QStringLiteral("the user's text"));
+    const qint64 pictureKey = view()->picture().cacheKey();
+    portal->answer = c.answer;
+    portal->code = c.code;
+    if (c.file) {
+        const QString path = file(QString::fromUtf8(c.file));
+        if (c.contents.isEmpty())
+            test::renderBlock(path, QSize(4, 4));
+        else
+            ASSERT_TRUE(test::writeFileBytes(path, c.contents));
+        portalGives(path);
+    } else {
+        portal->uri = QStringLiteral("https://example.org/shot.png");
+    }
+    test::ModalCloser closer;
+    readFromScreen();
+    if (c.message) {
+        ASSERT_EQ(closer.texts.size(), 1);
+        EXPECT_TRUE(closer.texts.constFirst().contains(QString::fromUtf8(c.message)))
+            << closer.texts.constFirst().toStdString();
+    } else {
+        EXPECT_TRUE(closer.texts.isEmpty());
+    }
+    EXPECT_EQ(view()->picture().cacheKey(), pictureKey);
+    EXPECT_EQ(editorText(), QStringLiteral("the user's text"));
+    EXPECT_EQ(window->sourcePath(), file(QStringLiteral("work.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaptureRefused,
+    ::testing::Values(
+        BadCase{"Cancel", FakePortal::Answer::Response, 1, "unused.png", "x", nullptr},
+        BadCase{"ToolFailed", FakePortal::Answer::Response, 2, "unused.png", "x",
+                "ended without a picture"},
+        BadCase{"CallError", FakePortal::Answer::CallError, 0, "unused.png", "x",
+                "the compositor refused"},
+        BadCase{"Damaged", FakePortal::Answer::Response, 0, "damaged.png",
+                QByteArray("\x89PNG\r\n\x1a\n broken"), "cannot be read"},
+        BadCase{"NotAFile", FakePortal::Answer::Response, 0, nullptr, {}, "example.org"},
+        BadCase{"FewPixels", FakePortal::Answer::Response, 0, "tiny.png", {}, "too small"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// On the offscreen platform (neither portal nor X11) the user is told why
+// and what to install.
+TEST_F(CaptureWindow, WithoutPortalOrX11TheMessageSaysWhatToInstall)
+{
+    portal.reset();
+    test::ModalCloser closer;
+    readFromScreen();
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts.constFirst().contains(QStringLiteral("xdg-desktop-portal")));
+    EXPECT_TRUE(view()->picture().isNull());
+}
+
+// "scrivo --read-screen" started while this window runs: the request comes
+// over the single-instance channel and the text lands in this window.
+TEST_F(CaptureWindow, ReadScreenFromASecondStartReachesTheRunningWindow)
+{
+    const QString name = file(QStringLiteral("channel"));
+    InstanceChannel channel(name);
+    ASSERT_TRUE(channel.listen());
+    QObject::connect(&channel, &InstanceChannel::requested, window.get(),
+                     &TAppForm::answerInstanceRequest);
+    portalGives(textPicture());
+    window->showMinimized();
+
+    std::future<bool> sent = std::async(std::launch::async, [name] {
+        return InstanceChannel(name).forward(InstanceRequest::ReadScreen);
+    });
+    while (sent.wait_for(10ms) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(sent.get());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return portal->calls > 0; }, 5000));
+    settle();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(editorText().contains(QStringLiteral("Screen words here")))
+        << editorText().toStdString();
+}
+
+TEST_F(CaptureWindow, ReadScreenOnTheCommandLineStartsACapture)
+{
+    portalGives(textPicture());
+    window->openStartFiles({QStringLiteral("--read-screen")});
+    settle();
+    EXPECT_EQ(portal->calls, 1);
+    EXPECT_TRUE(editorText().contains(QStringLiteral("Screen words here")));
+}
+
+} // namespace
+} // namespace scrivo
