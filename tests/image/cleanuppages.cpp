@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 
 namespace scrivo::test
@@ -42,7 +44,7 @@ QImage whitePage(QSize size)
 
 TextPage textPage(QSize size, int pixelSize, int lines)
 {
-    TextPage result{whitePage(size), whitePage(size)};
+    TextPage result{whitePage(size), whitePage(size), {}};
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setPixelSize(pixelSize);
     const QFontMetrics metrics(font);
@@ -52,10 +54,12 @@ TextPage textPage(QSize size, int pixelSize, int lines)
     painter.setFont(font);
     painter.setPen(Qt::black);
     const int markedLine = lines / 2;
+    QStringList pageText;
     for (int line = 0; line < lines; ++line) {
         const int baseline = margin + pixelSize + line * pixelSize * 5 / 3;
         const QString text = lineOfWords(line, line == markedLine ? 2 : wordsPerLine);
         painter.drawText(QPoint(margin, baseline), text);
+        pageText << (line == markedLine ? text + u' ' + kMarkedWord : text);
         if (line != markedLine)
             continue;
         const QPoint wordAt(margin + metrics.horizontalAdvance(text + u' '), baseline);
@@ -65,6 +69,7 @@ TextPage textPage(QSize size, int pixelSize, int lines)
         word.setPen(Qt::black);
         word.drawText(wordAt, kMarkedWord);
     }
+    result.text = pageText.join(u'\n');
     return result;
 }
 
@@ -102,6 +107,62 @@ QImage shadowed(const QImage& picture)
         }
     }
     return result;
+}
+
+Photo onDesk(const QImage& page, int desk, bool noise)
+{
+    const int w = page.width() * 6 / 5;
+    const int h = page.height() * 5 / 4;
+    // Qt's painter draws a projective map onto 32-bit pictures only.
+    Photo photo{QImage(w, h, QImage::Format_RGB32),
+                {QPointF(0.10 * w, 0.08 * h), QPointF(0.93 * w, 0.13 * h),
+                 QPointF(0.87 * w, 0.94 * h), QPointF(0.05 * w, 0.87 * h)}};
+    photo.picture.fill(QColor(desk, desk, desk));
+    const QPolygonF sheet{QPointF(0, 0), QPointF(page.width(), 0),
+                          QPointF(page.width(), page.height()), QPointF(0, page.height())};
+    QTransform onto;
+    QTransform::quadToQuad(
+        sheet, QPolygonF{photo.corners[0], photo.corners[1], photo.corners[2], photo.corners[3]},
+        onto);
+    QPainter painter(&photo.picture);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    painter.setTransform(onto);
+    painter.drawImage(0, 0, page);
+    painter.end();
+    photo.picture = photo.picture.convertToFormat(QImage::Format_Grayscale8);
+    if (!noise)
+        return photo;
+    // A sensor's grain: the same on every run.
+    quint32 state = 12345;
+    for (int y = 0; y < h; ++y) {
+        uchar* line = photo.picture.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int grain = int((state >> 24) % 17) - 8;
+            line[x] = uchar(std::clamp(line[x] + grain, 0, 255));
+        }
+    }
+    return photo;
+}
+
+QImage bentLines(const QImage& page, double amplitude)
+{
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    QImage bent(grey.size(), QImage::Format_Grayscale8);
+    const double pi = std::acos(-1.0);
+    for (int x = 0; x < grey.width(); ++x) {
+        const double shift = amplitude * std::sin(pi * (x + 0.5) / grey.width());
+        for (int y = 0; y < grey.height(); ++y) {
+            const double from = y - shift;
+            const int y0 = int(std::floor(from));
+            const double f = from - y0;
+            const auto at = [&](int row) {
+                return row < 0 || row >= grey.height() ? 255.0 : double(grey.constScanLine(row)[x]);
+            };
+            bent.scanLine(y)[x] = uchar(std::lround(at(y0) * (1 - f) + at(y0 + 1) * f));
+        }
+    }
+    return bent;
 }
 
 QRect inkBox(const QImage& picture)

@@ -2,8 +2,10 @@
 #include "image/core/pagecleanup.h"
 
 #include "image/core/leptonicapicture.h"
+#include "image/core/pagedewarp.h"
 #include "image/core/pagegeometry.h"
 #include "image/core/pagelighting.h"
+#include "image/core/pageoutline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +33,8 @@ constexpr int kSmallestSide = 16;
 
 bool anyStep(const CleanUpOptions& options)
 {
-    return options.straighten || options.turnUpright || options.evenLighting || options.scaleText;
+    return options.findPage || options.straighten || options.straightenLines ||
+           options.turnUpright || options.evenLighting || options.scaleText;
 }
 
 // The page's black-and-white copy for the measurements (Otsu's threshold
@@ -125,6 +128,24 @@ public:
         return true;
     }
 
+    // The page cut out of a photo, its perspective undone.
+    bool flatten(const PageOutline& outline)
+    {
+        const QSize size = flattenedSize(outline);
+        if (!replace(flattenPage(pix(), outline, size)))
+            return false;
+        m_mapping = m_mapping.then(flattenedToPicture(outline, size), size);
+        return true;
+    }
+
+    bool warp(std::shared_ptr<const VerticalWarp> warp)
+    {
+        if (!warp || !replace(applyVerticalWarp(pix(), *warp)))
+            return false;
+        m_mapping = m_mapping.then(std::move(warp));
+        return true;
+    }
+
     // Returns the factor actually used (whole pixels round it).
     double scale(double factor)
     {
@@ -146,6 +167,8 @@ private:
 };
 
 struct Measures {
+    // The black-and-white copy measured, levelled when straighten is set.
+    PixPtr binary;
     SkewEstimate skew;
     bool straighten = false;
     int xHeight = 0;
@@ -166,7 +189,8 @@ PixPtr levelled(Pix* binary, double degrees)
 Measures measure(Pix* grey, const CleanUpOptions& options)
 {
     Measures found;
-    PixPtr binary = blackAndWhite(grey);
+    PixPtr& binary = found.binary;
+    binary = blackAndWhite(grey);
     if (!binary)
         return found;
     found.xHeight = estimateXHeight(binary.get());
@@ -188,6 +212,25 @@ Measures measure(Pix* grey, const CleanUpOptions& options)
     return found;
 }
 
+// Lines bent across the page (a photographed book) made straight. The
+// measurement's copy serves when the page has not been turned since.
+void straightenBentLines(PageWork& work, const Measures& found, bool turned, CleanUpSteps& steps)
+{
+    PixPtr fresh;
+    Pix* binary = found.binary.get();
+    if (turned || !binary) {
+        fresh = blackAndWhite(work.pix());
+        binary = fresh.get();
+    }
+    if (!binary)
+        return;
+    const BentLines bent = findBentLines(binary, found.xHeight >= 12 ? 2 : 1);
+    steps.lineBend = bent.bend;
+    if (needsStraightLines(bent, found.xHeight))
+        steps.linesStraightened =
+            work.warp(straighteningWarp(bent, pixGetWidth(work.pix()), pixGetHeight(work.pix())));
+}
+
 } // namespace
 
 CleanedPage cleanUpPage(const QImage& page, int ppi, const CleanUpOptions& options)
@@ -199,22 +242,27 @@ CleanedPage cleanUpPage(const QImage& page, int ppi, const CleanUpOptions& optio
     PixPtr grey = greyPixFromPicture(page);
     if (!grey)
         return result;
+    PageWork work(std::move(grey), page.size());
+    if (options.findPage)
+        if (const auto outline = findPageOutline(work.pix()))
+            result.steps.pageFound = work.flatten(*outline);
 
-    const PixPtr map = backgroundMap(grey.get());
+    const PixPtr map = backgroundMap(work.pix());
     result.steps.backgroundSpread = map ? backgroundSpread(map.get()) : 0;
     PixPtr evened;
     if (result.steps.backgroundSpread > kUnevenSpread)
-        evened = evenLighting(grey.get(), map.get());
-    const Measures found = measure(evened ? evened.get() : grey.get(), options);
+        evened = evenLighting(work.pix(), map.get());
+    const Measures found = measure(evened ? evened.get() : work.pix(), options);
     result.steps.xHeight = found.xHeight;
 
-    PageWork work(std::move(grey), page.size());
     if (evened && options.evenLighting)
         result.steps.lightingEvened = work.replace(std::move(evened));
     if (found.straighten && work.rotate(found.skew.degrees))
         result.steps.skewDegrees = found.skew.degrees;
     if (found.quarterTurns != 0 && work.turn(found.quarterTurns))
         result.steps.quarterTurns = found.quarterTurns;
+    if (options.straightenLines)
+        straightenBentLines(work, found, found.straighten || found.quarterTurns != 0, result.steps);
     const double factor =
         scaleFor(found.xHeight, QSize(pixGetWidth(work.pix()), pixGetHeight(work.pix())), options);
     if (factor != 1.0)

@@ -14,14 +14,19 @@ namespace scrivo
 struct CleanUpOptions {
     // "Clean Up Pages Automatically": off hands the page over as it is.
     bool enabled = true;
-    bool straighten = true;   // level lines tilted by 0.1 to 45 degrees
-    bool turnUpright = true;  // turn pages lying on a side or upside down
-    bool evenLighting = true; // bring shadowed or unevenly lit paper to white
-    bool scaleText = true;    // bring small letters to the size the engine reads best
+    bool findPage = true;        // cut a photographed page out and undo its perspective
+    bool straighten = true;      // level lines tilted by 0.1 to 45 degrees
+    bool straightenLines = true; // make lines bent across the page straight
+    bool turnUpright = true;     // turn pages lying on a side or upside down
+    bool evenLighting = true;    // bring shadowed or unevenly lit paper to white
+    bool scaleText = true;       // bring small letters to the size the engine reads best
 };
 
 // What the clean-up found and did, for reports and benchmarks.
 struct CleanUpSteps {
+    bool pageFound = false; // a photographed page was cut out, its perspective undone
+    double lineBend = 0.0;  // the typical text line's bend in pixels (0: not measured)
+    bool linesStraightened = false;
     double skewDegrees = 0.0; // the clockwise turn that levelled the lines
     int quarterTurns = 0;     // clockwise quarter turns that stood the page upright
     int backgroundSpread = 0; // grey levels between bright and dark paper
@@ -42,8 +47,9 @@ struct CleanedPage {
     CleanUpSteps steps;
 };
 
-// Measures the page and straightens, turns, evens and scales it where the
-// measurements call for it. A plain function of its arguments: safe to call
+// Measures the page and cuts it out of a photo, straightens, turns, evens,
+// makes bent lines straight and scales it where the measurements call for
+// it. A plain function of its arguments: safe to call
 // on any thread, several at once. A null page, or one Leptonica cannot
 // handle (memory), comes back as it is with the identity mapping.
 CleanedPage cleanUpPage(const QImage& page, int ppi, const CleanUpOptions& options = {});
