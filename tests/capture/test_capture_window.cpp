@@ -6,6 +6,7 @@
 #include "app/ui/memoeditor.h"
 #include "capture/core/captureregion.h"
 #include "capture/core/instancechannel.h"
+#include "capture/ui/regionoverlay.h"
 #include "capture/ui/screencapture.h"
 #include "fakeportal.h"
 #include "support/test_support.h"
@@ -197,6 +198,87 @@ TEST_F(CaptureWindow, WithoutPortalOrX11TheMessageSaysWhatToInstall)
     readFromScreen();
     ASSERT_EQ(closer.texts.size(), 1);
     EXPECT_TRUE(closer.texts.constFirst().contains(QStringLiteral("xdg-desktop-portal")));
+    EXPECT_TRUE(view()->picture().isNull());
+}
+
+// The window's own road where no portal answers, as on an X11 session; the
+// screen it grabs holds a line of known text.
+class OwnRoad : public CaptureWindow
+{
+protected:
+    void SetUp() override
+    {
+        CaptureWindow::SetUp();
+        if (IsSkipped())
+            return;
+        portal.reset();
+        screen = QImage(test::renderPicture(file(QStringLiteral("desktop.png")), QSize(800, 600),
+                                            {{QStringLiteral("Grabbed words"), QPoint(80, 100)}}));
+        ASSERT_FALSE(screen.isNull());
+        capture()->setOwnRoad([this](QScreen*) { return screen; });
+    }
+
+    // Starts the capture and waits for the overlay over the grabbed screen.
+    RegionOverlay* overlayShown()
+    {
+        action(QStringLiteral("ReadTextfromScreen1"))->trigger();
+        RegionOverlay* overlay = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&overlay] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* o = qobject_cast<RegionOverlay*>(w); o && o->isVisible())
+                        overlay = o;
+                return overlay != nullptr;
+            },
+            5000));
+        return overlay;
+    }
+
+    QImage screen;
+};
+
+TEST_F(OwnRoad, TheDraggedRegionIsCutExactlyAndRead)
+{
+    RegionOverlay* overlay = overlayShown();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(window->isVisible()) << "the window hides while the screen is grabbed";
+    QTest::mousePress(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(40, 60));
+    QTest::mouseMove(overlay, QPoint(300, 150));
+    QTest::mouseRelease(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(700, 220));
+    settle();
+
+    EXPECT_TRUE(window->isVisible());
+    const QImage picture = view()->picture();
+    ASSERT_EQ(picture.size(), QSize(660, 160));
+    for (const QPoint p : {QPoint(0, 0), QPoint(45, 50), QPoint(659, 159)})
+        EXPECT_EQ(picture.pixel(p), screen.pixel(p + QPoint(40, 60))) << p.x() << "," << p.y();
+    EXPECT_TRUE(editorText().contains(QStringLiteral("Grabbed words")))
+        << editorText().toStdString();
+}
+
+TEST_F(OwnRoad, EscapeBringsTheWindowBackWithItsWork)
+{
+    window->openPicture(test::renderBlock(file(QStringLiteral("work.png")), QSize(300, 200)));
+    const qint64 pictureKey = view()->picture().cacheKey();
+    RegionOverlay* overlay = overlayShown();
+    ASSERT_NE(overlay, nullptr);
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(view()->picture().cacheKey(), pictureKey);
+    EXPECT_TRUE(editorText().isEmpty());
+}
+
+TEST_F(OwnRoad, AClickWithoutADragIsRefused)
+{
+    RegionOverlay* overlay = overlayShown();
+    ASSERT_NE(overlay, nullptr);
+    test::ModalCloser closer;
+    QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    settle();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts.constFirst().contains(QStringLiteral("too small")));
     EXPECT_TRUE(view()->picture().isNull());
 }
 

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +31,11 @@ constexpr int kHiddenWindowSettlesMs = 300;
 bool x11Session()
 {
     return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+QImage grabWholeScreen(QScreen* screen)
+{
+    return screen->grabWindow(0).toImage();
 }
 
 QAction* captureItem(QWidget* window, const QString& name)
@@ -50,6 +56,8 @@ ScreenCapture::ScreenCapture(QWidget* window, Hooks hooks)
     m_buttonItem = captureItem(window, QStringLiteral("ReadTextfromScreen2"));
     for (QAction* item : {m_fileItem, m_buttonItem})
         connect(item, &QAction::triggered, this, &ScreenCapture::start);
+    if (x11Session())
+        m_grab = grabWholeScreen;
 }
 
 ScreenCapture::~ScreenCapture()
@@ -117,7 +125,7 @@ void ScreenCapture::portalAnswered(const ScreenshotAnswer& answer)
                           {answer.detail}));
         return;
     case ScreenshotAnswer::Kind::Unavailable:
-        if (x11Session())
+        if (m_grab)
             grabOnX11();
         else
             refuse(TranslateText(QStringLiteral(
@@ -165,16 +173,15 @@ void ScreenCapture::grabOnX11()
 void ScreenCapture::grabAndAsk()
 {
     QScreen* screen = captureScreen();
-    const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
-    if (shot.isNull()) {
+    m_screen = screen ? m_grab(screen) : QImage();
+    if (m_screen.isNull()) {
         bringWindowBack();
         refuse(TranslateText(QStringLiteral("The screen could not be read.")));
         return;
     }
-    m_grab = shot.toImage();
-    m_grabDotsPerMeter =
-        screenDotsPerMeter(screen->logicalDotsPerInch(), m_grab.devicePixelRatio());
-    m_overlay = new RegionOverlay(m_grab);
+    m_screenDotsPerMeter =
+        screenDotsPerMeter(screen->logicalDotsPerInch(), m_screen.devicePixelRatio());
+    m_overlay = new RegionOverlay(m_screen);
     m_overlay->setGeometry(screen->geometry());
     connect(m_overlay, &RegionOverlay::regionChosen, this, &ScreenCapture::regionChosen);
     connect(m_overlay, &RegionOverlay::cancelled, this, [this] {
@@ -194,7 +201,7 @@ void ScreenCapture::regionChosen(const QRect& pixels)
             QStringLiteral("The region is too small to read. Drag a frame around the text.")));
         return;
     }
-    const QImage picture = capturedRegion(m_grab, pixels, m_grabDotsPerMeter);
+    const QImage picture = capturedRegion(m_screen, pixels, m_screenDotsPerMeter);
     end();
     m_hooks.pictureTaken(picture);
 }
@@ -209,7 +216,7 @@ void ScreenCapture::bringWindowBack()
 void ScreenCapture::end()
 {
     m_capturing = false;
-    m_grab = QImage();
+    m_screen = QImage();
 }
 
 void ScreenCapture::refuse(const QString& message)

@@ -51,6 +51,11 @@ public:
     // own road is taken.
     void setPortalTimeout(int ms);
 
+    // Where no portal answers, the window's own road takes the screen from
+    // grab (X11 sessions grab it through Qt; elsewhere there is no road).
+    using ScreenGrab = std::function<QImage(QScreen*)>;
+    void setOwnRoad(ScreenGrab grab) { m_grab = std::move(grab); }
+
     // Starts a capture (the items and "--read-screen"); a capture under way
     // or a run refuses it with a beep.
     void start();
@@ -77,9 +82,11 @@ private:
     int m_portalTimeoutMs = 5000;
     PortalScreenshot* m_portal = nullptr;
     bool m_capturing = false;
-    // The window's own road: the grab and its screen's resolution.
-    QImage m_grab;
-    int m_grabDotsPerMeter = 0;
+    // The window's own road (none where the platform cannot grab), the
+    // screen it took and that screen's resolution.
+    ScreenGrab m_grab;
+    QImage m_screen;
+    int m_screenDotsPerMeter = 0;
     QPointer<RegionOverlay> m_overlay;
 };
 
