@@ -98,21 +98,19 @@ TEST_P(PortalUri, OnlyLocalFilesAreTaken)
     EXPECT_EQ(*path, QString::fromUtf8(c.path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PortalUri,
-                         ::testing::Values(UriCase{"file:///home/u/Pictures/Screenshot.png",
-                                                   "/home/u/Pictures/Screenshot.png"},
-                                           UriCase{"file:///tmp/a%20b%C3%A4.png", "/tmp/a bä.png"},
-                                           UriCase{"file://localhost/tmp/x.png", "/tmp/x.png"},
-                                           UriCase{"file:///tmp/../tmp/./x.png", "/tmp/x.png"},
-                                           // A name that starts like an option is still a path.
-                                           UriCase{"file:///tmp/-rf.png", "/tmp/-rf.png"},
-                                           UriCase{"file://otherhost/tmp/x.png", nullptr},
-                                           UriCase{"https://example.org/x.png", nullptr},
-                                           UriCase{"FILE:relative.png", nullptr},
-                                           UriCase{"file:///tmp/x.png?size=2", nullptr},
-                                           UriCase{"file:///tmp/x%00.png", nullptr},
-                                           UriCase{"file:", nullptr}, UriCase{"", nullptr},
-                                           UriCase{"/tmp/x.png", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortalUri,
+    ::testing::Values(
+        UriCase{"file:///home/u/Pictures/Screenshot.png", "/home/u/Pictures/Screenshot.png"},
+        UriCase{"file:///tmp/a%20b%C3%A4.png", "/tmp/a bä.png"},
+        UriCase{"file://localhost/tmp/x.png", "/tmp/x.png"},
+        UriCase{"file:///tmp/../tmp/./x.png", "/tmp/x.png"},
+        // A name that starts like an option is still a path.
+        UriCase{"file:///tmp/-rf.png", "/tmp/-rf.png"}, UriCase{"file:/../x.png", nullptr},
+        UriCase{"file:/..", nullptr}, UriCase{"file://otherhost/tmp/x.png", nullptr},
+        UriCase{"https://example.org/x.png", nullptr}, UriCase{"FILE:relative.png", nullptr},
+        UriCase{"file:///tmp/x.png?size=2", nullptr}, UriCase{"file:///tmp/x%00.png", nullptr},
+        UriCase{"file:", nullptr}, UriCase{"", nullptr}, UriCase{"/tmp/x.png", nullptr}));
 
 TEST(PortalResponse, CodesAndResultsBecomeAnswers)
 {

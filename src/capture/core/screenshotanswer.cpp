@@ -21,7 +21,11 @@ std::optional<QString> localPathFromPortalUri(const QString& uri)
     const QString path = url.path(QUrl::FullyDecoded);
     if (path.isEmpty() || !path.startsWith(u'/') || path.contains(QChar(0)))
         return std::nullopt;
-    return QDir::cleanPath(path);
+    // Above the root there is nothing: such a name is no picture file.
+    const QString clean = QDir::cleanPath(path);
+    if (clean.split(u'/').contains(QStringLiteral("..")))
+        return std::nullopt;
+    return clean;
 }
 
 ScreenshotAnswer answerFromResponse(uint response, const QVariantMap& results)
