@@ -2,16 +2,18 @@
 #   make run   install missing packages, build, start Scrivo from build/dist
 #   make test  install missing packages, build with sanitizers, run every test
 #   make fuzz  build the fuzz targets with clang and run each for FUZZ_SECONDS
+#   make deb   build and check the Debian package in build-deb (see README.md)
 BUILD_DIR      ?= build
 BENCH_BUILD_DIR ?= build-bench
 TEST_BUILD_DIR ?= build-test
 FUZZ_BUILD_DIR ?= build-fuzz
+DEB_BUILD_DIR  ?= build-deb
 FUZZ_SECONDS   ?= 180
 FUZZ_TARGETS   ?=
 JOBS           ?= 2
 GENERATOR      ?= Ninja
 
-.PHONY: all deps build run test test-build bench fuzz install clean format
+.PHONY: all deps build run test test-build bench fuzz install deb clean format
 
 all: build
 
@@ -50,6 +52,10 @@ fuzz:
 
 install: build
 	cmake --install $(BUILD_DIR)
+
+# Not part of `make test`: a release build of its own, far too slow for it.
+deb: deps
+	JOBS=$(JOBS) bash scripts/build-deb.sh $(DEB_BUILD_DIR)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -18,7 +18,9 @@ fallback=$2
 package='@tesseract.js-data/eng@1.0.0'
 member='package/4.0.0/eng.traineddata.gz'
 sha256='ed350f3752f81ee8f38769edc14d92d997dababe23b565c59879372cc46a2468'
-cache_dir=${XDG_CACHE_HOME:-$HOME/.cache}/scrivo
+# SCRIVO_MODEL_CACHE names the cache where HOME is not the builder's own
+# (the package build gives each step a private HOME).
+cache_dir=${SCRIVO_MODEL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/scrivo}
 cached=$cache_dir/eng-4.0.0-$sha256.traineddata.gz
 
 work=$(mktemp -d)
