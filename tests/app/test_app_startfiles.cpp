@@ -98,6 +98,20 @@ TEST(DesktopEntry, DeclaresTheOpenedTypesAndTakesFiles)
         EXPECT_TRUE(types.contains(QLatin1String(type))) << type;
 }
 
+// Launchers and docks offer "Read Text from Screen" beside the program.
+TEST(DesktopEntry, OffersReadingFromTheScreen)
+{
+    EXPECT_EQ(desktopEntryValue(QStringLiteral("Actions")), QStringLiteral("read-screen;"));
+    QFile entry(QStringLiteral(SCRIVO_TEST_SOURCE_DIR "/data/scrivo.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray text = entry.readAll();
+    const qsizetype group = text.indexOf("\n[Desktop Action read-screen]\n");
+    ASSERT_GE(group, 0);
+    EXPECT_EQ(text.indexOf("\nExec=scrivo --read-screen\n", group),
+              text.indexOf("\nExec=", group + 1));
+    EXPECT_EQ(startFilesFromArguments({QStringLiteral("--read-screen")}).readScreen, true);
+}
+
 TEST_F(WindowTest, StartFilesOpenAPictureHere)
 {
     const QString a = renderBlock(file(QStringLiteral("a.png")), {100, 80});
