@@ -33,7 +33,14 @@ QByteArrayList readableFormats()
         } catch (const ScrivoError&) {
         }
         QImageReader::setAllocationLimit(64);
-        return QImageReader::supportedImageFormats();
+        // The HEIF formats the loader adds have a target of their own
+        // (fuzz_heif_picture); leaving them out keeps the seeds' first bytes
+        // on the formats they were made for.
+        QByteArrayList formats = QImageReader::supportedImageFormats();
+        formats.removeIf([](const QByteArray& format) {
+            return format == "avif" || format == "heic" || format == "heif" || format == "hif";
+        });
+        return formats;
     }();
     return formats;
 }
