@@ -282,10 +282,17 @@ TEST_F(OwnRoad, AClickWithoutADragIsRefused)
     EXPECT_TRUE(view()->picture().isNull());
 }
 
-// "scrivo --read-screen" started while this window runs: the request comes
-// over the single-instance channel and the text lands in this window.
-TEST_F(CaptureWindow, ReadScreenFromASecondStartReachesTheRunningWindow)
+// A second start while this window runs: the request comes over the
+// single-instance channel. Without arguments the window only comes forward;
+// with "--read-screen" the text lands in this window.
+class SecondStart : public CaptureWindow, public ::testing::WithParamInterface<InstanceRequest>
 {
+};
+
+TEST_P(SecondStart, ReachesTheRunningWindow)
+{
+    const InstanceRequest request = GetParam();
+    const bool reads = request == InstanceRequest::ReadScreen;
     const QString name = file(QStringLiteral("channel"));
     InstanceChannel channel(name);
     ASSERT_TRUE(channel.listen());
@@ -294,18 +301,28 @@ TEST_F(CaptureWindow, ReadScreenFromASecondStartReachesTheRunningWindow)
     portalGives(textPicture());
     window->showMinimized();
 
-    std::future<bool> sent = std::async(std::launch::async, [name] {
-        return InstanceChannel(name).forward(InstanceRequest::ReadScreen);
-    });
+    std::future<bool> sent = std::async(
+        std::launch::async, [name, request] { return InstanceChannel(name).forward(request); });
     while (sent.wait_for(10ms) != std::future_status::ready)
         QCoreApplication::processEvents();
     EXPECT_TRUE(sent.get());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return portal->calls > 0; }, 5000));
+    if (reads) {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return portal->calls > 0; }, 5000));
+    }
     settle();
     EXPECT_FALSE(window->isMinimized());
-    EXPECT_TRUE(editorText().contains(QStringLiteral("Screen words here")))
+    EXPECT_EQ(portal->calls, reads ? 1 : 0);
+    EXPECT_EQ(editorText().contains(QStringLiteral("Screen words here")), reads)
         << editorText().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, SecondStart,
+                         ::testing::Values(InstanceRequest::Raise, InstanceRequest::ReadScreen),
+                         [](const ::testing::TestParamInfo<InstanceRequest>& info) {
+                             return std::string(info.param == InstanceRequest::Raise
+                                                    ? "WithoutArguments"
+                                                    : "ReadScreen");
+                         });
 
 TEST_F(CaptureWindow, ReadScreenOnTheCommandLineStartsACapture)
 {
