@@ -270,7 +270,7 @@ qint64 bareEngines(const std::vector<QImage>& pages, int engines, qint64& cpuMs)
             for (int page = next++; page < int(pages.size()); page = next++) {
                 engine.SetImage(pages[std::size_t(page)], 300);
                 engine.SetPageSegMode(scrivo::TessPageSegMode::PSM_AUTO_OSD);
-                engine.Recognize(false);
+                engine.Recognize();
                 engine.ForgetPage();
             }
         });

@@ -61,7 +61,7 @@ void BM_ReadA4Page(benchmark::State& state, TessPageSegMode mode, int dotsPerMet
             return;
         }
         engine.SetPageSegMode(mode);
-        engine.Recognize(false);
+        engine.Recognize();
         text = engine.UTF8Text();
     }
     const QString read = text.simplified();

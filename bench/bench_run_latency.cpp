@@ -163,7 +163,7 @@ double engineRecognitionSeconds(const QString& handOff, QString& text)
     engine.SetPageSegMode(TessPageSegMode::PSM_AUTO_OSD);
     QElapsedTimer clock;
     clock.start();
-    engine.Recognize(false);
+    engine.Recognize();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     text = engine.UTF8Text();
     return seconds;

@@ -67,7 +67,7 @@ Scan& scan()
                       TOcrEngineMode::oemLSTMOnly);
     for (int i = 0; i < kPages; ++i) {
         engine.SetImage(pages.at(i).picture, 300);
-        engine.Recognize(false);
+        engine.Recognize();
         made.engineTexts += engine.UTF8Text();
         made.pages.append(SearchablePdfPage::ofPdf(made.pdf, i));
         made.pages.last().textLayer = renderPdfTextLayer(engine, pages.at(i).picture.size(), 300);

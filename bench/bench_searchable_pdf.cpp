@@ -72,7 +72,7 @@ RecognisedPage& recognised(bool biLevel)
     page.engine->Initialize(QStringLiteral(SCRIVO_BENCH_TESSDATA "/"), QStringLiteral("English"),
                             scrivo::TOcrEngineMode::oemLSTMOnly);
     page.engine->SetImage(path);
-    page.engine->Recognize(false);
+    page.engine->Recognize();
     return page;
 }
 

@@ -109,7 +109,7 @@ TEST_F(WindowTest, SingleRunReadsAsTheBareEngine)
     ASSERT_TRUE(bare.SetImage(picture, handOffPixelsPerInch(picture)));
     bare.SetRectangle(0, 0, picture.width(), picture.height());
     bare.SetPageSegMode(*recipe.pageMode);
-    bare.Recognize(false);
+    bare.Recognize();
     EXPECT_EQ(window->lastRunText(), bare.UTF8Text());
 }
 

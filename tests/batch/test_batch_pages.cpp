@@ -60,7 +60,7 @@ protected:
     {
         const PreparedPage prepared = pages.cleanUp(page, 300, index);
         EXPECT_TRUE(m_engine.SetImage(prepared.picture, prepared.ppi));
-        m_engine.Recognize(false);
+        m_engine.Recognize();
         const QString text = m_engine.UTF8Text();
         pages.addLayer(m_engine, prepared.picture, prepared.ppi, index);
         return text;
@@ -111,7 +111,7 @@ TEST_F(BatchPagesTest, PagesNotReadHaveNoLayerAndPicturesKeepTheirResolution)
     BatchPages pages({PageSource::file(file), PageSource::file(file)});
     EXPECT_FALSE(pages.hasText());
     EXPECT_TRUE(m_engine.SetImage(picture, 200));
-    m_engine.Recognize(false);
+    m_engine.Recognize();
     pages.addLayer(m_engine, picture, 200, 1);
     EXPECT_TRUE(pages.hasText());
     const QList<SearchablePdfPage> list = pages.pages();

@@ -39,7 +39,7 @@ QString textOf(const QImage& picture)
     const int ppi = qRound(picture.dotsPerMeterX() * 0.0254);
     EXPECT_TRUE(engine.SetImage(picture.convertToFormat(QImage::Format_Grayscale8), ppi));
     engine.SetPageSegMode(TessPageSegMode::PSM_AUTO_OSD);
-    engine.Recognize(false);
+    engine.Recognize();
     return engine.UTF8Text();
 }
 

@@ -8,9 +8,10 @@
 #include <QImage>
 #include <QMap>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
+#include <latch>
+#include <set>
+#include <thread>
 
 namespace scrivo
 {
@@ -27,11 +28,13 @@ struct Reports {
             note(QStringLiteral("begin"));
             busyAtBegin = sender.Busy();
         };
-        engine.OnRecognizeProgress = [this](TTesseractOCR4&, int percent, bool& cancel) {
+        engine.OnRecognizeProgress = [this](TTesseractOCR4& sender, int percent, bool& cancel) {
             note(QStringLiteral("progress"));
             progress += percent;
             if (cancelOnProgress)
                 cancel = true;
+            if (onFirstProgress && progress.size() == 1)
+                onFirstProgress(sender);
         };
         engine.OnRecognizeEnd = [this](TTesseractOCR4& sender, bool wasCanceled) {
             note(QStringLiteral("end"));
@@ -42,8 +45,7 @@ struct Reports {
     }
     void note(const QString& what)
     {
-        if (QThread::currentThread() != qApp->thread())
-            offThread += what;
+        threads.insert(std::this_thread::get_id());
         if (order.isEmpty() || order.last() != what)
             order += what;
         if (what == QStringLiteral("end"))
@@ -51,13 +53,8 @@ struct Reports {
         if (what == QStringLiteral("begin"))
             ++begins;
     }
-    bool waitForEnd() const
-    {
-        return QTest::qWaitFor([this] { return ends > 0; }, 60000);
-    }
-
     QStringList order; // consecutive repeats folded
-    QStringList offThread;
+    std::set<std::thread::id> threads;
     QList<int> progress;
     int begins = 0;
     int ends = 0;
@@ -65,7 +62,23 @@ struct Reports {
     bool busyAtEnd = true;
     bool canceled = false;
     bool cancelOnProgress = false;
+    std::function<void(TTesseractOCR4&)> onFirstProgress;
     QString text;
+};
+
+// Holds each engine in its first progress report until the test has done
+// what it does while they are all in the middle of their pages.
+struct MidPage {
+    explicit MidPage(std::ptrdiff_t engines) : reached(engines) {}
+    void hold(Reports& reports)
+    {
+        reports.onFirstProgress = [this](TTesseractOCR4&) {
+            reached.count_down();
+            released.wait();
+        };
+    }
+    std::latch reached;
+    std::latch released{1};
 };
 
 class EngineTest : public ::testing::Test
@@ -124,7 +137,7 @@ TEST_P(EngineModeTest, ReadsTheSentenceWithTheShippedEnglishData)
     EXPECT_EQ(engine->EngineMode(), GetParam().value);
     ASSERT_TRUE(engine->SetImage(image({kSentence})));
     engine->SetPageSegMode(*FirstCheckedPageSegMode({true, false, false}));
-    engine->Recognize(false);
+    engine->Recognize();
     EXPECT_EQ(engine->UTF8Text().simplified(), kSentence);
 }
 
@@ -147,7 +160,7 @@ TEST_P(PageModeTest, SetsTheEnginePageModeAndReads)
 
     engine->SetPageSegMode(*FirstCheckedPageSegMode(checked));
     EXPECT_EQ(engine->PageSegMode(), GetParam().value);
-    engine->Recognize(false);
+    engine->Recognize();
     EXPECT_EQ(engine->UTF8Text().simplified(), kSentence);
 }
 
@@ -161,19 +174,22 @@ TEST(MenuOrderTest, NothingCheckedGivesNoMode)
     EXPECT_EQ(FirstCheckedEngineMode({false, true, true, false}), TOcrEngineMode::oemTesseractOnly);
 }
 
-TEST_F(EngineTest, ThreadedRecognitionReportsOnTheUserInterfaceThread)
+// An engine made on one thread reads on another, and reports there.
+TEST_F(EngineTest, RecognitionReportsOnTheThreadThatRunsIt)
 {
     auto engine = englishEngine();
     Reports reports;
     reports.attach(*engine);
 
-    engine->Recognize(true);
-    EXPECT_TRUE(engine->Busy());
-    ASSERT_TRUE(reports.waitForEnd());
+    std::thread::id reader;
+    std::thread([&] {
+        reader = std::this_thread::get_id();
+        engine->Recognize();
+    }).join();
 
     EXPECT_EQ(reports.order, QStringList({QStringLiteral("begin"), QStringLiteral("progress"),
                                           QStringLiteral("end")}));
-    EXPECT_TRUE(reports.offThread.isEmpty()) << reports.offThread.join(u' ').toStdString();
+    EXPECT_EQ(reports.threads, std::set{reader});
     EXPECT_TRUE(reports.busyAtBegin);
     EXPECT_FALSE(reports.busyAtEnd);
     EXPECT_FALSE(reports.canceled);
@@ -184,18 +200,23 @@ TEST_F(EngineTest, ThreadedRecognitionReportsOnTheUserInterfaceThread)
     EXPECT_EQ(engine->Progress(), reports.progress.last());
 }
 
+// Asked again from its own report, a busy engine neither starts over nor
+// takes another page.
 TEST_F(EngineTest, RecognizeWhileBusyIsIgnored)
 {
     auto engine = englishEngine();
     Reports reports;
     reports.attach(*engine);
+    bool imageTaken = true;
+    reports.onFirstProgress = [&](TTesseractOCR4& sender) {
+        sender.Recognize();
+        imageTaken =
+            sender.SetImage(image({QStringLiteral("Another page")}, QStringLiteral("other.png")));
+    };
 
-    engine->Recognize(true);
-    engine->Recognize(true);
-    engine->Recognize(false);
-    ASSERT_TRUE(reports.waitForEnd());
-    QTest::qWait(50);
+    engine->Recognize();
 
+    EXPECT_FALSE(imageTaken);
     EXPECT_EQ(reports.begins, 1);
     EXPECT_EQ(reports.ends, 1);
     EXPECT_EQ(reports.text.simplified(), kSentence);
@@ -210,17 +231,25 @@ class CancelTest : public EngineTest, public ::testing::WithParamInterface<Cance
 {
 };
 
+// CancelRecognize comes from another thread while the engine reads.
 TEST_P(CancelTest, CancelledRunEndsWithoutTextAndTheNextRunReads)
 {
     auto engine = englishEngine();
     Reports reports;
     reports.cancelOnProgress = GetParam().byProgressHandler;
     reports.attach(*engine);
-
-    engine->Recognize(true);
+    MidPage midPage(1);
     if (!GetParam().byProgressHandler)
+        midPage.hold(reports);
+
+    std::thread reader([&] { engine->Recognize(); });
+    if (!GetParam().byProgressHandler) {
+        midPage.reached.wait();
         engine->CancelRecognize();
-    ASSERT_TRUE(reports.waitForEnd());
+        midPage.released.count_down();
+    }
+    reader.join();
+    EXPECT_EQ(reports.ends, 1);
     EXPECT_TRUE(reports.canceled);
     EXPECT_FALSE(engine->Failed());
     EXPECT_TRUE(reports.text.isEmpty());
@@ -229,8 +258,8 @@ TEST_P(CancelTest, CancelledRunEndsWithoutTextAndTheNextRunReads)
     // The flag is cleared by the next start.
     Reports again;
     again.attach(*engine);
-    engine->Recognize(true);
-    ASSERT_TRUE(again.waitForEnd());
+    engine->Recognize();
+    EXPECT_EQ(again.ends, 1);
     EXPECT_FALSE(again.canceled);
     EXPECT_EQ(again.text.simplified(), kSentence);
 }
@@ -247,7 +276,7 @@ TEST_F(EngineTest, AnEngineErrorIsReportedAsAFailure)
     auto engine = englishEngine();
     Reports reports;
     reports.attach(*engine);
-    engine->Recognize(false);
+    engine->Recognize();
     EXPECT_FALSE(engine->Failed());
 
     QImage strip(33000, 8, QImage::Format_RGB32);
@@ -255,13 +284,13 @@ TEST_F(EngineTest, AnEngineErrorIsReportedAsAFailure)
     const QString path = m_dir.filePath(QStringLiteral("strip.bmp"));
     ASSERT_TRUE(strip.save(path));
     ASSERT_TRUE(engine->SetImage(path));
-    engine->Recognize(false);
+    engine->Recognize();
     EXPECT_TRUE(engine->Failed());
     EXPECT_FALSE(reports.canceled);
     EXPECT_TRUE(engine->UTF8Text().isEmpty());
 
     ASSERT_TRUE(engine->SetImage(image({QString()}, QStringLiteral("blank.png"))));
-    engine->Recognize(false);
+    engine->Recognize();
     EXPECT_FALSE(engine->Failed());
 }
 
@@ -271,20 +300,15 @@ TEST_F(EngineTest, CancelWhenIdleDoesNotCancelTheNextRun)
     engine->CancelRecognize();
     Reports reports;
     reports.attach(*engine);
-    engine->Recognize(false);
+    engine->Recognize();
     EXPECT_FALSE(reports.canceled);
     EXPECT_EQ(reports.text.simplified(), kSentence);
 }
 
-class TwoEnginesTest : public EngineTest, public ::testing::WithParamInterface<bool>
+// Two engines read at once; cancelling one leaves the other's run and text
+// untouched.
+TEST_F(EngineTest, CancellingOneEngineLeavesTheOtherReading)
 {
-};
-
-// Two engines read at once; stopping one (by cancel or by releasing it)
-// leaves the other's run and text untouched.
-TEST_P(TwoEnginesTest, StoppingOneEngineLeavesTheOtherReading)
-{
-    const bool release = GetParam();
     const QStringList lines(12, kSentence);
     auto stopped = englishEngine();
     auto reading = englishEngine();
@@ -294,74 +318,26 @@ TEST_P(TwoEnginesTest, StoppingOneEngineLeavesTheOtherReading)
     Reports readingReports;
     stoppedReports.attach(*stopped);
     readingReports.attach(*reading);
+    MidPage midPage(2);
+    midPage.hold(stoppedReports);
+    midPage.hold(readingReports);
 
-    stopped->Recognize(true);
-    reading->Recognize(true);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !stoppedReports.progress.isEmpty() && !readingReports.progress.isEmpty(); },
-        60000));
-    // Both are in the middle of their pages.
-    ASSERT_TRUE(stopped->Busy());
-    ASSERT_TRUE(reading->Busy());
-    if (release)
-        stopped.reset();
-    else
-        stopped->CancelRecognize();
+    std::thread stopping([&] { stopped->Recognize(); });
+    std::thread going([&] { reading->Recognize(); });
+    midPage.reached.wait();
+    EXPECT_TRUE(stopped->Busy());
+    EXPECT_TRUE(reading->Busy());
+    stopped->CancelRecognize();
+    midPage.released.count_down();
+    stopping.join();
+    going.join();
 
-    ASSERT_TRUE(stoppedReports.waitForEnd());
-    ASSERT_TRUE(readingReports.waitForEnd());
+    EXPECT_EQ(stoppedReports.ends, 1);
     EXPECT_TRUE(stoppedReports.canceled);
     EXPECT_TRUE(stoppedReports.text.isEmpty());
     EXPECT_FALSE(readingReports.canceled);
     EXPECT_FALSE(reading->Failed());
     EXPECT_EQ(readingReports.text.simplified(), QStringList(lines).join(u' '));
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, TwoEnginesTest, ::testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "Release" : "Cancel");
-});
-
-class ReleaseTest : public EngineTest, public ::testing::WithParamInterface<bool>
-{
-};
-
-// Releasing a busy engine cancels and waits; meanwhile it serves the worker's
-// reports, including those posted before the release and never pumped.
-TEST_P(ReleaseTest, ReleaseWhileBusyReturnsAfterTheEndReport)
-{
-    const bool afterFirstProgress = GetParam();
-    auto engine = englishEngine();
-    Reports reports;
-    reports.attach(*engine);
-
-    engine->Recognize(true);
-    if (afterFirstProgress) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.progress.isEmpty(); }, 60000));
-    }
-    engine.reset();
-
-    EXPECT_EQ(reports.ends, 1);
-    EXPECT_EQ(reports.order.last(), QStringLiteral("end"));
-    EXPECT_TRUE(reports.canceled);
-    EXPECT_TRUE(reports.offThread.isEmpty());
-}
-
-INSTANTIATE_TEST_SUITE_P(When, ReleaseTest, ::testing::Bool());
-
-TEST_F(EngineTest, PreparingReplacesABusyEngineAfterItsEnd)
-{
-    std::unique_ptr<TTesseractOCR4> engine = englishEngine();
-    Reports reports;
-    reports.attach(*engine);
-    engine->Recognize(true);
-
-    test::MemorySettings settings;
-    LanguageCatalogue catalogue(settings, test::shippedTessdata());
-    const int selected = catalogue.refresh().selectedIndex;
-    EXPECT_TRUE(prepareEngine(engine, catalogue, {false, selected}, TOcrEngineMode::oemLSTMOnly,
-                              [](const QString&, const QString&) {}));
-    EXPECT_EQ(reports.ends, 1);
-    EXPECT_FALSE(engine->Busy());
 }
 
 // A failed start leaves an engine that answers every later call calmly.
@@ -388,7 +364,7 @@ TEST_F(EngineTest, InitialisationFailsWithoutUsableTrainedData)
         EXPECT_TRUE(engine.GetSourceImageBMP().isNull());
         engine.SetRectangle(0, 0, 10, 10);
         engine.SetPageSegMode(TessPageSegMode::PSM_AUTO_OSD);
-        engine.Recognize(false);
+        engine.Recognize();
         EXPECT_EQ(reports.ends, 1);
         EXPECT_TRUE(engine.UTF8Text().isEmpty());
     }
@@ -488,12 +464,12 @@ TEST_F(EngineTest, KeepsLineFeedsAndReadsOnlyTheRectangle)
     ASSERT_TRUE(engine->SetImage(path));
     const QImage source = engine->GetSourceImageBMP();
 
-    engine->Recognize(false);
+    engine->Recognize();
     EXPECT_EQ(engine->UTF8Text().trimmed(), QStringLiteral("First line of text\n") + kSentence);
     EXPECT_FALSE(engine->UTF8Text().contains(u'\r'));
 
     engine->SetRectangle(0, source.height() / 2, source.width(), source.height());
-    engine->Recognize(false);
+    engine->Recognize();
     EXPECT_EQ(engine->UTF8Text().simplified(), kSentence);
 }
 
@@ -505,7 +481,7 @@ TEST_F(EngineTest, AFailingHandlerStillEndsTheRun)
     engine->OnRecognizeBegin = [](TTesseractOCR4&) {
         throw ScrivoError(QStringLiteral("handler failed"));
     };
-    EXPECT_THROW(engine->Recognize(false), ScrivoError);
+    EXPECT_THROW(engine->Recognize(), ScrivoError);
     EXPECT_FALSE(engine->Busy());
     EXPECT_EQ(reports.ends, 1);
     EXPECT_EQ(reports.text.simplified(), kSentence);
@@ -537,7 +513,7 @@ TEST_F(EngineTest, MultilingualReadsWithAllInstalledLanguages)
     ASSERT_TRUE(prepareEngine(engine, catalogue, {true, selected}, TOcrEngineMode::oemDefault,
                               [](const QString&, const QString&) {}));
     ASSERT_TRUE(engine->SetImage(image({kSentence})));
-    engine->Recognize(false);
+    engine->Recognize();
     EXPECT_EQ(engine->UTF8Text().simplified(), kSentence);
 }
 
@@ -563,7 +539,7 @@ TEST_P(ForgetPageTest, AReusedEngineReadsTheNextPageAsAFreshOne)
                                  QStringLiteral("second.png"));
     auto reused = englishEngine(GetParam());
     ASSERT_TRUE(reused->SetImage(first));
-    reused->Recognize(false);
+    reused->Recognize();
     ASSERT_FALSE(reused->UTF8Text().isEmpty());
     ASSERT_TRUE(reused->ForgetPage());
     EXPECT_TRUE(reused->UTF8Text().isEmpty());
@@ -573,7 +549,7 @@ TEST_P(ForgetPageTest, AReusedEngineReadsTheNextPageAsAFreshOne)
     auto fresh = englishEngine(GetParam());
     for (TTesseractOCR4* engine : {reused.get(), fresh.get()}) {
         ASSERT_TRUE(engine->SetImage(second));
-        engine->Recognize(false);
+        engine->Recognize();
     }
     EXPECT_FALSE(fresh->UTF8Text().isEmpty());
     EXPECT_EQ(reused->UTF8Text(), fresh->UTF8Text());

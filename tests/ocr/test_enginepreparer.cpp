@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
@@ -75,17 +74,11 @@ protected:
         return QTest::qWaitFor([&] { return taken.deliveries > 0; }, 120000);
     }
 
-    // Reads the picture on the engine's worker; the reports come here.
-    static QString readOnThread(TTesseractOCR4& engine, const QImage& picture)
+    // Reads the picture here, with the engine made on the preparer's worker.
+    static QString readHere(TTesseractOCR4& engine, const QImage& picture)
     {
         EXPECT_TRUE(engine.SetImage(picture, 300));
-        bool ended = false;
-        engine.OnRecognizeEnd = [&](TTesseractOCR4&, bool) {
-            EXPECT_EQ(QThread::currentThread(), qApp->thread());
-            ended = true;
-        };
-        engine.Recognize(true);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 120000));
+        engine.Recognize();
         return engine.UTF8Text().simplified();
     }
 
@@ -108,7 +101,7 @@ TEST_F(PreparerTest, ASpareIsHandedOverAtOnceAndReadsOnThisThread)
     EXPECT_TRUE(taken.initialised);
     EXPECT_FALSE(preparer.hasSpareFor(recipe(QStringLiteral("English"))));
     EXPECT_EQ(taken.engine->EngineMode(), int(TOcrEngineMode::oemLSTMOnly));
-    EXPECT_EQ(readOnThread(*taken.engine, picture(kSentence)), kSentence);
+    EXPECT_EQ(readHere(*taken.engine, picture(kSentence)), kSentence);
 }
 
 // The spare is for English; a run that wants German gets a German engine,
@@ -126,7 +119,7 @@ TEST_F(PreparerTest, ARunForAnotherChoiceNeverGetsTheSpare)
     EXPECT_FALSE(preparer.hasSpareFor(recipe(QStringLiteral("English"))));
     ASSERT_TRUE(waitFor(taken));
     ASSERT_TRUE(taken.initialised);
-    EXPECT_EQ(readOnThread(*taken.engine, picture(kGerman)), kGerman);
+    EXPECT_EQ(readHere(*taken.engine, picture(kGerman)), kGerman);
 }
 
 // The choice changes while the engine for the old one is still loading: the
@@ -142,7 +135,7 @@ TEST_F(PreparerTest, ChangingTheChoiceDuringAPreparationDeliversTheNewChoice)
     ASSERT_TRUE(waitFor(taken));
     EXPECT_EQ(taken.deliveries, 1);
     ASSERT_TRUE(taken.initialised);
-    EXPECT_EQ(readOnThread(*taken.engine, picture(kGerman)), kGerman);
+    EXPECT_EQ(readHere(*taken.engine, picture(kGerman)), kGerman);
     QTest::qWait(50);
     EXPECT_FALSE(preparer.preparing());
     for (const QString& language : {QStringLiteral("English"), QStringLiteral("English+German")})
@@ -217,7 +210,7 @@ TEST_F(PreparerTest, PicturesAreHandedOverAtTheirOwnDepth)
         SCOPED_TRACE(int(picture.format()));
         ASSERT_TRUE(engine.SetImage(picture, 300));
         EXPECT_EQ(engine.GetSourceImageBMP().size(), picture.size());
-        engine.Recognize(false);
+        engine.Recognize();
         EXPECT_EQ(engine.UTF8Text().simplified(), kSentence);
         EXPECT_EQ(engine.GetSourceImageBMP().convertToFormat(QImage::Format_RGB32),
                   picture.convertToFormat(QImage::Format_RGB32));
@@ -237,7 +230,7 @@ TEST_F(PreparerTest, ASpareIsTakenOnlyForItsRecipe)
     std::unique_ptr<TTesseractOCR4> spare = preparer.takeSpare(recipe(QStringLiteral("English")));
     ASSERT_NE(spare, nullptr);
     EXPECT_FALSE(preparer.hasSpareFor(recipe(QStringLiteral("English"))));
-    EXPECT_EQ(readOnThread(*spare, picture(kSentence)), kSentence);
+    EXPECT_EQ(readHere(*spare, picture(kSentence)), kSentence);
 
     // A spare that did not start is no engine to read with.
     ASSERT_TRUE(test::writeFileBytes(tessdata() + QStringLiteral("Broken.traineddata"), "junk"));

@@ -82,7 +82,7 @@ protected:
         EXPECT_TRUE(engine->Initialize(test::shippedTessdata() + u'/', QStringLiteral("English"),
                                        TOcrEngineMode::oemLSTMOnly));
         EXPECT_TRUE(engine->SetImage(picture, 300));
-        engine->Recognize(false);
+        engine->Recognize();
         return engine;
     }
 

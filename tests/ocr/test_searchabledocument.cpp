@@ -136,7 +136,7 @@ protected:
     QByteArray layerOf(const QImage& picture)
     {
         EXPECT_TRUE(m_engine->SetImage(picture, 300));
-        m_engine->Recognize(false);
+        m_engine->Recognize();
         return renderPdfTextLayer(*m_engine, picture.size(), 300);
     }
 

@@ -60,7 +60,7 @@ protected:
         EXPECT_TRUE(engine->Initialize(test::shippedTessdata() + u'/', QStringLiteral("English"),
                                        TOcrEngineMode::oemLSTMOnly));
         EXPECT_TRUE(engine->SetImage(path));
-        engine->Recognize(false);
+        engine->Recognize();
         return engine;
     }
 

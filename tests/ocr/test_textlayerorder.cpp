@@ -115,7 +115,7 @@ TEST_P(TextLayerOrderTest, ViewersReadTheHiddenTextInTheEnginesOrder)
     const int columns = GetParam();
     const QImage page = columnPage(columns, columns == 1 ? 0 : 90, 44);
     ASSERT_TRUE(m_engine.SetImage(page, 300));
-    m_engine.Recognize(false);
+    m_engine.Recognize();
     const QString editor = m_engine.UTF8Text();
     SearchablePdfPage searchable = SearchablePdfPage::ofPicture(page, 300);
     searchable.textLayer = renderPdfTextLayer(m_engine, page.size(), 300);

@@ -5,10 +5,8 @@
 #include "common/core/translation.h"
 #include "ocr/core/enginepicture.h"
 #include "ocr/core/languagefilecheck.h"
-#include "ocr/core/recognizerthread.h"
 
 #include <QFile>
-#include <QObject>
 #include <cfenv>
 #include <leptonica/allheaders.h>
 #include <omp.h>
@@ -76,17 +74,10 @@ TTesseractOCR4::TTesseractOCR4() : m_handle(TessBaseAPICreate())
 {
     if (!m_handle)
         throw ScrivoError(TranslateText(QStringLiteral("Tesseract library is not loaded")));
-    m_context = std::make_unique<QObject>();
-    m_channel = std::make_shared<UiCallChannel>(m_context.get());
 }
 
 TTesseractOCR4::~TTesseractOCR4()
 {
-    if (Busy())
-        CancelRecognize();
-    m_channel->serveUntilWorkersDone();
-    for (const auto& thread : m_threads)
-        thread->wait();
     TessBaseAPIEnd(m_handle);
     TessBaseAPIDelete(m_handle);
     pixDestroy(&m_source);
@@ -154,11 +145,6 @@ bool TTesseractOCR4::ForgetPage()
     return true;
 }
 
-void TTesseractOCR4::moveToThread(QThread* thread)
-{
-    m_context->moveToThread(thread);
-}
-
 QImage TTesseractOCR4::GetSourceImageBMP() const
 {
     // The engine dereferences its uninitialised core here.
@@ -198,30 +184,22 @@ int TTesseractOCR4::EngineMode() const
     return int(TessBaseAPIOem(m_handle));
 }
 
-void TTesseractOCR4::Recognize(bool useThread)
+void TTesseractOCR4::Recognize()
 {
     if (Busy())
         return;
-    // Busy and the cleared flag are in place before this returns, so a
-    // cancel right after the start is never lost.
-    m_busy = true;
+    // The flag is cleared before the engine shows busy: a cancel from another
+    // thread that finds it busy is never lost.
     m_cancel = false;
+    m_busy = true;
     m_recognised = false;
     m_progress = 0;
     m_text.clear();
     m_words.reset();
     m_failed = false;
-    if (!useThread) {
-        runRecognition();
-        if (std::exception_ptr error = std::exchange(m_handlerError, nullptr))
-            std::rethrow_exception(error);
-        return;
-    }
-    reapFinishedThreads();
-    m_channel->workerStarted();
-    m_threads.push_back(
-        std::make_unique<TRecognizerThread>([this] { runRecognition(); }, m_channel));
-    m_threads.back()->start();
+    runRecognition();
+    if (std::exception_ptr error = std::exchange(m_handlerError, nullptr))
+        std::rethrow_exception(error);
 }
 
 void TTesseractOCR4::CancelRecognize()
@@ -232,14 +210,14 @@ void TTesseractOCR4::CancelRecognize()
 
 void TTesseractOCR4::runRecognition()
 {
-    raiseOnUiThread([this] {
+    callHandler([this] {
         if (OnRecognizeBegin)
             OnRecognizeBegin(*this);
     });
     bool failed = false;
     QString text = recognizeText(failed);
     m_busy = false;
-    raiseOnUiThread([this, &text, failed] {
+    callHandler([this, &text, failed] {
         m_text = std::move(text);
         m_failed = failed;
         if (OnRecognizeEnd)
@@ -371,12 +349,12 @@ std::vector<RecognisedWord> TTesseractOCR4::readWords() const
 
 void TTesseractOCR4::reportProgress(int percent)
 {
-    // The engine reports after every word of each pass, and every report
-    // waits for the user-interface thread: past the start, only a new
+    // The engine reports after every word of each pass, and a handler may
+    // post each report to another thread: past the start, only a new
     // percentage is worth it.
     if (m_progress.exchange(percent) == percent && percent != 0)
         return;
-    raiseOnUiThread([this, percent] {
+    callHandler([this, percent] {
         if (!OnRecognizeProgress)
             return;
         bool cancel = m_cancel.load();
@@ -386,25 +364,16 @@ void TTesseractOCR4::reportProgress(int percent)
     });
 }
 
-void TTesseractOCR4::raiseOnUiThread(const std::function<void()>& call)
+void TTesseractOCR4::callHandler(const std::function<void()>& call)
 {
-    if (QThread::currentThread() != m_context->thread()) {
-        m_channel->callOnOwner(call);
-        return;
-    }
-    // On the caller's own thread a failing handler must not skip the rest of
-    // the run: the first error is passed on once the end report has run.
+    // A failing handler must not skip the rest of the run: the first error
+    // is passed on once the end report has run.
     try {
         call();
     } catch (...) {
         if (!m_handlerError)
             m_handlerError = std::current_exception();
     }
-}
-
-void TTesseractOCR4::reapFinishedThreads()
-{
-    std::erase_if(m_threads, [](const auto& thread) { return thread->isFinished(); });
 }
 
 } // namespace scrivo

@@ -12,8 +12,6 @@
 #include <optional>
 #include <vector>
 
-class QObject;
-class QThread;
 struct Pix;
 
 namespace tesseract
@@ -24,9 +22,6 @@ class TessResultRenderer;
 
 namespace scrivo
 {
-
-class TRecognizerThread;
-class UiCallChannel;
 
 // The engine's own engine-mode numbers.
 enum class TOcrEngineMode : int {
@@ -47,10 +42,11 @@ enum class TessPageSegMode : int {
 // thread only.
 inline bool EngineReady = false;
 
-// One engine handle with its source image. Every operation is called on the
-// thread that created the object (the user-interface thread); recognition may
-// run on a worker, whose begin, progress and end reports are delivered on the
-// creating thread while the worker waits for each to be handled.
+// One engine handle with its source image. One thread at a time uses it (any
+// thread: engines are made on one worker and read on another); recognition
+// runs on the thread that asks for it, and its begin, progress and end
+// reports are handled there. Meanwhile only CancelRecognize and Busy may be
+// called from another thread.
 class TTesseractOCR4
 {
 public:
@@ -61,17 +57,10 @@ public:
 
     // Throws ScrivoError when no engine handle can be made.
     TTesseractOCR4();
-    // Cancels a running recognition and waits for its end report (serving the
-    // worker's reports meanwhile) before the handle is freed. Must not be
-    // called from one of this object's own handlers.
+    // Never while a recognition runs: whoever started it waits for its end
+    // (cancelling it first, when the engine should go at once).
     ~TTesseractOCR4();
     TTesseractOCR4(const TTesseractOCR4&) = delete;
-    // Hands an idle engine to another thread, which makes every later call
-    // and receives the reports (an engine prepared on a worker is handed to
-    // the user-interface thread this way). Called on the engine's thread;
-    // an engine handed to no thread (nullptr) is taken by the thread that
-    // calls this next.
-    void moveToThread(QThread* thread);
     TTesseractOCR4& operator=(const TTesseractOCR4&) = delete;
 
     // dataPath is the trained-data folder; language one or more entry names
@@ -103,12 +92,12 @@ public:
     // The engine-mode value the engine was last initialised with.
     int EngineMode() const;
 
-    // Ignored while busy. With useThread the recognition runs on a new
-    // TRecognizerThread and this returns at once (Busy is already set, so
-    // CancelRecognize works at once); otherwise it runs here, and an error
-    // raised by a handler is passed on after the end report.
-    void Recognize(bool useThread);
-    // Only while busy: sets this engine's cancel flag; other engines run on.
+    // Runs the recognition here and returns after its end report; ignored
+    // while busy. A handler's error does not cut the run short: the first
+    // one is passed on after the end report.
+    void Recognize();
+    // Only while busy, from any thread: sets this engine's cancel flag, which
+    // the running recognition reads; other engines run on.
     void CancelRecognize();
 
     bool Busy() const { return m_busy.load(); }
@@ -155,8 +144,7 @@ private:
     QString recognizeText(bool& failed);
     std::vector<RecognisedWord> readWords() const;
     void reportProgress(int percent);
-    void raiseOnUiThread(const std::function<void()>& call);
-    void reapFinishedThreads();
+    void callHandler(const std::function<void()>& call);
 
     tesseract::TessBaseAPI* m_handle = nullptr;
     Pix* m_source = nullptr;
@@ -169,13 +157,10 @@ private:
     bool m_failed = false;
     std::atomic<bool> m_recognised{false};
     std::atomic<bool> m_busy{false};
-    // Set on the user-interface thread, read by the recognising thread.
+    // Set from any thread, read by the recognising one.
     std::atomic<bool> m_cancel{false};
     std::atomic<int> m_progress{0};
     std::exception_ptr m_handlerError;
-    std::unique_ptr<QObject> m_context;
-    std::shared_ptr<UiCallChannel> m_channel;
-    std::vector<std::unique_ptr<TRecognizerThread>> m_threads;
 };
 
 } // namespace scrivo

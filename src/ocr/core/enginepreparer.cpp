@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QThread>
 #include <QThreadPool>
 
 namespace scrivo
@@ -24,13 +23,10 @@ EngineRecipe engineRecipe(const QString& dataPath, const QString& language, TOcr
 
 void releaseInBackground(std::unique_ptr<TTesseractOCR4> engine)
 {
-    if (!engine || engine->Busy())
+    if (!engine)
         return;
-    engine->moveToThread(nullptr);
-    QThreadPool::globalInstance()->start([engine = std::shared_ptr(std::move(engine))]() mutable {
-        engine->moveToThread(QThread::currentThread());
-        engine.reset();
-    });
+    QThreadPool::globalInstance()->start(
+        [engine = std::shared_ptr(std::move(engine))]() mutable { engine.reset(); });
 }
 
 namespace
@@ -114,16 +110,9 @@ void EnginePreparer::start(const EngineRecipe& recipe)
         [recipe](const JobContext&) {
             bool initialised = false;
             std::unique_ptr<TTesseractOCR4> engine = createEngine(recipe, initialised);
-            // Handed to no thread: the owner takes it when it arrives.
-            if (engine)
-                engine->moveToThread(nullptr);
             return Prepared{recipe, std::move(engine), initialised};
         },
-        [this](Prepared prepared) {
-            if (prepared.engine)
-                prepared.engine->moveToThread(QThread::currentThread());
-            finished(std::move(prepared));
-        });
+        [this](Prepared prepared) { finished(std::move(prepared)); });
 }
 
 void EnginePreparer::finished(Prepared prepared)

@@ -27,8 +27,7 @@ struct EngineRecipe {
 // The recipe with the stamp of the language files it names as they are now.
 EngineRecipe engineRecipe(const QString& dataPath, const QString& language, TOcrEngineMode mode);
 
-// Frees an engine on a worker thread: freeing a model takes a while. A busy
-// engine is cancelled and freed here, as its destructor does.
+// Frees an engine on a worker thread: freeing a model takes a while.
 void releaseInBackground(std::unique_ptr<TTesseractOCR4> engine);
 
 // Prepares the engine of the next run ahead of time: a new engine is created

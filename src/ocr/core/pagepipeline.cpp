@@ -328,7 +328,7 @@ PageResult PagePipeline::readPage(Shared& shared, TTesseractOCR4& engine, int in
     };
     shared.setReading(&engine, true);
     if (!shared.cancel)
-        engine.Recognize(false);
+        engine.Recognize();
     shared.setReading(&engine, false);
     engine.OnRecognizeProgress = nullptr;
     if (engine.Failed())
@@ -390,9 +390,7 @@ bool PagePipeline::readPages(const std::shared_ptr<Shared>& shared, const JobCon
 {
     QString failure;
     std::unique_ptr<TTesseractOCR4> engine = shared->takeReadyEngine();
-    if (engine)
-        engine->moveToThread(QThread::currentThread());
-    else
+    if (!engine)
         engine = createEngine(shared->settings.engine, failure);
     const auto announce = [&](int index, const PagePicture& page) {
         context.post([this, index, picture = page.picture] { pageBegun(index, picture); });
@@ -475,18 +473,14 @@ PagePipeline::~PagePipeline()
     cancel();
     m_pool.waitForDone();
     // Handed in but never started: freed on a worker all the same.
-    if (auto engine = m_shared->takeReadyEngine()) {
-        engine->moveToThread(QThread::currentThread());
+    if (auto engine = m_shared->takeReadyEngine())
         releaseInBackground(std::move(engine));
-    }
 }
 
 void PagePipeline::giveEngine(std::unique_ptr<TTesseractOCR4> engine)
 {
     if (!engine)
         return;
-    // Handed to no thread: the worker that reads with it takes it.
-    engine->moveToThread(nullptr);
     m_shared->readyEngine = std::move(engine);
 }
 
