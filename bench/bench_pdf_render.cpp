@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One A4 page of text turned into a PNG file, by the built-in engine
-// (Poppler) and by `pdftoppm -png` in the same run, at 150 and 300 dpi.
-// Opening the document and starting the tool's process are left out of
-// both: each iteration draws a 1-page and an 11-page copy of the same page,
-// and the time per page is the difference divided by 10.
+// One A4 page of text made ready for reading, at 150 and 300 dpi: by the
+// built-in engine as a run takes it (readablePdfPage: the document opened,
+// the page drawn in memory), and by `pdftoppm -png` into a file. For the
+// tool, starting its process is left out: each iteration draws a 1-page and
+// an 11-page copy of the same page, and the time per page is the difference
+// divided by 10.
 
-#include "batch/core/popplerpages.h"
+#include "batch/core/scannedpage.h"
 
 #include <QDir>
 #include <QFont>
@@ -73,12 +74,21 @@ template <typename Render> void perPage(benchmark::State& state, Render render)
     }
 }
 
+// Each page of the long copy in turn, as a run reads them.
 void BM_PopplerPage(benchmark::State& state)
 {
     const int dpi = int(state.range(0));
-    perPage(state, [dpi](const QString& pdf, const QString& root) {
-        scrivo::renderPdfWithPoppler(pdf, fixture().dir.filePath(root), dpi);
-    });
+    int page = 0;
+    for (auto _ : state) {
+        const QImage picture =
+            scrivo::readablePdfPage(fixture().many, page % kManyPages + 1, dpi).picture;
+        if (picture.isNull()) {
+            state.SkipWithError("the page was not drawn");
+            return;
+        }
+        benchmark::DoNotOptimize(picture.constBits());
+        ++page;
+    }
 }
 
 void BM_PdftoppmPage(benchmark::State& state)
@@ -95,7 +105,7 @@ void BM_PdftoppmPage(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_PopplerPage)->Arg(150)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopplerPage)->Arg(150)->Arg(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdftoppmPage)->Arg(150)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The batch window's built-in PDF engine on any bytes: a damaged file counts
-// 0 pages or draws what it can, and every page picture written is a whole
-// PNG that is opaque unless the page has a see-through area. The pages are
-// drawn at a few dots per inch and only the first few of them, so that one
-// run stays short.
-#include "batch/core/pagefiles.h"
+// The built-in PDF engine on any bytes, as a run draws a page: a damaged
+// file counts 0 pages or draws what it can; every page asked for gives a
+// picture or a reason, never both; a picture records the resolution it was
+// drawn at, stays within the pixel limit, and is opaque unless the page has
+// a see-through area. The pages are drawn at a few dots per inch and only
+// the first few of them, so that one run stays short.
 #include "batch/core/popplerpages.h"
 #include "support/fuzzsupport.h"
-
-#include <QDir>
-#include <QImageReader>
 
 using namespace scrivo;
 
@@ -27,13 +24,24 @@ bool isOpaque(const QImage& image)
     return true;
 }
 
-void checkPicture(const QString& path)
+// The picture drawn, which the checks found sound (a null one with a reason).
+QImage checkedPage(const QString& pdf, int page, int dpi)
 {
-    QImageReader reader(path, "png");
-    QImage image = reader.read();
-    FUZZ_CHECK(!image.isNull(), path + u' ' + reader.errorString());
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    FUZZ_CHECK(isOpaque(image) || hasSeeThroughArea(image), path);
+    const DrawnPdfPage drawn = drawPdfPageWithPoppler(pdf, page, dpi);
+    const QString where = QStringLiteral("page %1 at %2 dpi").arg(page).arg(dpi);
+    FUZZ_CHECK(drawn.picture.isNull() != drawn.problem.isEmpty(), where + u' ' + drawn.problem);
+    if (drawn.picture.isNull())
+        return drawn.picture;
+    const QImage& picture = drawn.picture;
+    FUZZ_CHECK(picture.format() == QImage::Format_Grayscale8 ||
+                   picture.format() == QImage::Format_ARGB32,
+               where + u' ' + QString::number(int(picture.format())));
+    FUZZ_CHECK(qint64(picture.width()) * picture.height() <= 64LL * 1024 * 1024, where);
+    const int recorded = qRound(picture.dotsPerMeterX() * 0.0254);
+    FUZZ_CHECK(recorded > 0 && recorded <= dpi, where + u' ' + QString::number(recorded));
+    const QImage premultiplied = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FUZZ_CHECK(isOpaque(premultiplied) || hasSeeThroughArea(premultiplied), where);
+    return picture;
 }
 
 } // namespace
@@ -51,34 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int dpi = 1 + input.below(12);
     const int maxPages = 1 + input.below(3);
     const QString pdf = fuzz::writeInputFile(input.rest(), QStringLiteral("input.pdf"));
-    QDir folder(fuzz::scratchFolder() + QStringLiteral("pages"));
-    folder.removeRecursively();
-    folder.mkpath(QStringLiteral("."));
-    const QString root = folder.filePath(QStringLiteral("page"));
 
     const int count = popplerPageCount(pdf);
     FUZZ_CHECK(count >= 0, QString::number(count));
-    int asked = 0;
-    const RenderSummary summary = renderPdfWithPoppler(pdf, root, dpi, [&](int page, int pages) {
-        FUZZ_CHECK(page == asked + 1 && pages == count,
-                   QStringLiteral("%1 of %2").arg(page).arg(pages));
-        asked = page;
-        return page <= maxPages;
-    });
-    FUZZ_CHECK(summary.pages == count, QString::number(summary.pages));
-    const int tried = std::min(count, maxPages);
-    FUZZ_CHECK(summary.problem.isEmpty() == (summary.written == tried), summary.problem);
-
-    // Nothing but the drawn pages, under their own names.
-    const QStringList written = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    FUZZ_CHECK(written.size() == summary.written, written.join(u' '));
-    for (const QString& name : written) {
-        const QString path = folder.filePath(name);
-        bool expectedName = false;
-        for (int page = 1; page <= tried; ++page)
-            expectedName = expectedName || path == pageImagePath(root, page);
-        FUZZ_CHECK(expectedName, path);
-        checkPicture(path);
-    }
+    for (int page = 1; page <= std::min(count, maxPages); ++page)
+        checkedPage(pdf, page, dpi);
+    // No page outside the document, and a reason.
+    for (const int outside : {0, count + 1})
+        FUZZ_CHECK(checkedPage(pdf, outside, dpi).isNull(), QString::number(outside));
     return 0;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Both PDF engines on real PDFs: Poppler and the poppler-utils tools.
+// Both PDF engines on real PDFs: Poppler, which draws each page when it is
+// read, and the poppler-utils tools, which write every page into a file.
 #include "batch/core/batchpreparation.h"
 #include "batch/core/pagefiles.h"
 #include "batch/core/pdfengine.h"
@@ -32,10 +33,25 @@ protected:
         engine.dpi = 72;
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    QStringList render(const QString& pdf, const QString& root)
+    // The pages as the engine hands them to a run. Poppler is asked for page
+    // 1 even of a document it counts no pages in.
+    QList<QImage> pages(const QString& pdf, const QString& root, const QByteArray& password = {})
     {
-        lastRendering = renderPdfPages(engine, pdf, path(root));
-        return listPageImages(path(root));
+        QList<QImage> pictures;
+        if (!engine.builtIn) {
+            lastRendering = renderPdfPagesWithTools(engine, pdf, path(root));
+            for (const QString& file : listPageImages(path(root)))
+                pictures << QImage(file);
+            return pictures;
+        }
+        const int count = countPdfPages(engine, pdf, {}, password).pages;
+        for (int page = 1; page <= std::max(count, 1); ++page) {
+            const DrawnPdfPage drawn = drawPdfPageWithPoppler(pdf, page, engine.dpi, password);
+            EXPECT_EQ(drawn.picture.isNull(), !drawn.problem.isEmpty()) << page;
+            if (!drawn.picture.isNull())
+                pictures << drawn.picture;
+        }
+        return pictures;
     }
 
     PdfEngineSettings engine;
@@ -56,16 +72,19 @@ QStringList texts(int count)
 } // namespace
 
 // The folder name holds a space, so every path here does.
-TEST_P(PdfEngines, CountsAndRendersEveryPageInOrder)
+TEST_P(PdfEngines, CountsAndDrawsEveryPage)
 {
     const QString pdf = writeTextPdf(path(QStringLiteral("twelve pages.pdf")), texts(12));
     EXPECT_EQ(countPdfPages(engine, pdf).pages, 12);
-    const QStringList pages = render(pdf, QStringLiteral("image2"));
-    ASSERT_EQ(pages.size(), 12);
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(pages.at(i), pageImagePath(path(QStringLiteral("image2")), i + 1));
-        EXPECT_EQ(QImage(pages.at(i)).size(), QSize(612, 792)) << i;
-    }
+    const QList<QImage> drawn = pages(pdf, QStringLiteral("image2"));
+    ASSERT_EQ(drawn.size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(drawn.at(i).size(), QSize(612, 792)) << i;
+    if (engine.builtIn)
+        return;
+    const QStringList files = listPageImages(path(QStringLiteral("image2")));
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ(files.at(i), pageImagePath(path(QStringLiteral("image2")), i + 1));
     EXPECT_TRUE(lastRendering.summary.problem.isEmpty())
         << lastRendering.summary.problem.toStdString();
 }
@@ -84,13 +103,13 @@ TEST_P(PdfEngines, PageSizesCutOffAtEachResolution)
                  {300, {2552, 3303}, {2480, 3507}}};
     for (const auto& c : cases) {
         engine.dpi = c.dpi;
-        const QString root = QStringLiteral("dpi%1").arg(c.dpi);
-        const QStringList pages = render(pdf, root);
-        ASSERT_EQ(pages.size(), 2) << c.dpi;
+        const QList<QImage> drawn = pages(pdf, QStringLiteral("dpi%1").arg(c.dpi));
+        ASSERT_EQ(drawn.size(), 2) << c.dpi;
         if (!engine.builtIn)
             continue; // the tools round sizes their own way
-        EXPECT_EQ(QImage(pages.at(0)).size(), c.first) << c.dpi;
-        EXPECT_EQ(QImage(pages.at(1)).size(), c.second) << c.dpi;
+        EXPECT_EQ(drawn.at(0).size(), c.first) << c.dpi;
+        EXPECT_EQ(drawn.at(1).size(), c.second) << c.dpi;
+        EXPECT_EQ(qRound(drawn.at(0).dotsPerMeterX() * 0.0254), c.dpi);
     }
 }
 
@@ -113,12 +132,11 @@ TEST_P(PdfEngines, UnreadablePdfsGiveNoPages)
     int n = 0;
     for (const QString& pdf : files) {
         EXPECT_EQ(countPdfPages(engine, pdf).pages, 0) << pdf.toStdString();
-        EXPECT_TRUE(render(pdf, QStringLiteral("bad%1").arg(++n)).isEmpty()) << pdf.toStdString();
+        EXPECT_TRUE(pages(pdf, QStringLiteral("bad%1").arg(++n)).isEmpty()) << pdf.toStdString();
     }
 }
 
-// Each unreadable file says why; a locked one opens with its user password,
-// on one thread and on several.
+// Each unreadable file says why; a locked one opens with its user password.
 TEST_P(PdfEngines, UnreadablePdfsSayWhyAndALockedOneOpensWithItsPassword)
 {
     const QString plain = writeTextPdf(path(QStringLiteral("plain.pdf")), texts(3));
@@ -143,13 +161,8 @@ TEST_P(PdfEngines, UnreadablePdfsSayWhyAndALockedOneOpensWithItsPassword)
     const PageCount opened = countPdfPages(engine, locked, {}, "secret");
     EXPECT_EQ(opened.problem, PdfProblem::None);
     EXPECT_EQ(opened.pages, 3);
-    for (int threads : {1, 3}) {
-        engine.renderThreads = threads;
-        const QString root = path(QStringLiteral("locked%1").arg(threads));
-        EXPECT_TRUE(renderPdfPages(engine, locked, root).summary.written == 0);
-        EXPECT_EQ(renderPdfPages(engine, locked, root, {}, "secret").summary.written, 3) << threads;
-        EXPECT_EQ(listPageImages(root).size(), 3) << threads;
-    }
+    EXPECT_TRUE(pages(locked, QStringLiteral("locked")).isEmpty());
+    EXPECT_EQ(pages(locked, QStringLiteral("locked"), "secret").size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PdfEngines, ::testing::Values(true, false), [](const auto& info) {
@@ -193,11 +206,8 @@ TEST(PopplerPages, TransparentPageKeepsItsBackgroundOthersLieOnWhite)
         writeRawPdf(dir.filePath(QStringLiteral("t.pdf")),
                     {{QSizeF(200, 100), "/Half gs 1 0 0 rg 20 20 100 60 re f", resources},
                      {QSizeF(200, 100), "1 0 0 rg 20 20 100 60 re f"}});
-    const RenderSummary summary =
-        renderPdfWithPoppler(pdf, dir.filePath(QStringLiteral("image1")), 72);
-    EXPECT_EQ(summary.written, 2);
-    const QImage see(pageImagePath(dir.filePath(QStringLiteral("image1")), 1));
-    const QImage solid(pageImagePath(dir.filePath(QStringLiteral("image1")), 2));
+    const QImage see = drawPdfPageWithPoppler(pdf, 1, 72).picture;
+    const QImage solid = drawPdfPageWithPoppler(pdf, 2, 72).picture;
     ASSERT_EQ(see.size(), QSize(200, 100));
     ASSERT_TRUE(see.hasAlphaChannel());
     // Unpainted: transparent white; painted: half-covered red.
@@ -213,8 +223,7 @@ TEST(PopplerPages, RotatedPageTakesItsTurnedSize)
     QTemporaryDir dir;
     const QString pdf = writeRawPdf(dir.filePath(QStringLiteral("r.pdf")),
                                     {{QSizeF(300, 100), "0 0 0 rg 0 0 10 10 re f", "<< >>", 90}});
-    EXPECT_EQ(renderPdfWithPoppler(pdf, dir.filePath(QStringLiteral("p")), 72).written, 1);
-    EXPECT_EQ(QImage(pageImagePath(dir.filePath(QStringLiteral("p")), 1)).size(), QSize(100, 300));
+    EXPECT_EQ(drawPdfPageWithPoppler(pdf, 1, 72).picture.size(), QSize(100, 300));
 }
 
 // A page tool that writes one page and then hangs.
@@ -243,7 +252,7 @@ TEST(PdfTools, HangingToolIsEndedAndKeepsItsPages)
     QElapsedTimer clock;
     clock.start();
     const PdfRendering rendering =
-        renderPdfPages(engine, pdf, dir.filePath(QStringLiteral("image1")));
+        renderPdfPagesWithTools(engine, pdf, dir.filePath(QStringLiteral("image1")));
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(rendering.summary.written, 1);
     EXPECT_EQ(rendering.summary.problem,
@@ -273,93 +282,34 @@ TEST(BatchPreparation, QueuesPicturesAsTheyAreAndPdfPagesInOrder)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString picture = dir.filePath(QStringLiteral("scan.PNG.jpg"));
     const QString pdf = writeTextPdf(dir.filePath(QStringLiteral("doc.PDF")), texts(3));
-    PdfEngineSettings engine;
-    engine.dpi = 72;
+    PdfEngineSettings engine{false, 72, dir.filePath(QStringLiteral("app")), folder};
     BatchPreparation preparation({picture, pdf, dir.filePath(QStringLiteral("gone.pdf"))}, folder,
                                  engine);
     QSignalSpy finished(&preparation, &BatchPreparation::finished);
-    QSignalSpy pagesStarted(&preparation, &BatchPreparation::pageStarted);
+    QSignalSpy filesStarted(&preparation, &BatchPreparation::fileStarted);
     preparation.start();
     ASSERT_TRUE(finished.wait(60000));
     QStringList expected{picture};
     for (int page = 1; page <= 3; ++page)
         expected << pageImagePath(folder + QStringLiteral("/image2"), page);
     EXPECT_EQ(finished.at(0).at(0).toStringList(), expected);
-    ASSERT_EQ(pagesStarted.size(), 3);
-    EXPECT_EQ(pagesStarted.at(2), (QVariantList{2, 3, 3}));
+    ASSERT_EQ(filesStarted.size(), 3);
+    EXPECT_EQ(filesStarted.at(2), (QVariantList{3, dir.filePath(QStringLiteral("gone.pdf"))}));
 }
 
-// Drawn on several threads, a document gives the files and the summary of
-// drawing one page after the other: the same pixels, the page that cannot be
-// drawn told, the pages after it still drawn.
-TEST(PopplerPages, SeveralThreadsDrawWhatOneThreadDraws)
-{
-    QTemporaryDir dir;
-    QList<test::RawPage> pages;
-    for (int i = 0; i < 7; ++i)
-        pages.append({QSizeF(120, 80), QByteArray("0 0 0 rg ") + QByteArray::number(10 + 10 * i) +
-                                           " 10 20 40 re f"});
-    // Too large to draw: 30000 x 30000 points at 72 dpi.
-    pages[4] = {QSizeF(30000, 30000), "0 0 0 rg 0 0 10 10 re f"};
-    const QString pdf = writeRawPdf(dir.filePath(QStringLiteral("mixed.pdf")), pages);
-    const auto draw = [&](int threads) {
-        const QString root = dir.filePath(QStringLiteral("t%1").arg(threads));
-        const RenderSummary summary = renderPdfWithPoppler(pdf, root, 72, {}, threads);
-        QList<QImage> pictures;
-        for (const QString& file : listPageImages(root))
-            pictures << QImage(file);
-        return std::pair(summary, pictures);
-    };
-    const auto [oneSummary, onePictures] = draw(1);
-    EXPECT_EQ(oneSummary.written, 6);
-    EXPECT_TRUE(oneSummary.problem.startsWith(QStringLiteral("Page 5 of ")))
-        << oneSummary.problem.toStdString();
-    for (int threads : {2, 3, 16}) {
-        const auto [summary, pictures] = draw(threads);
-        EXPECT_EQ(summary.pages, 7);
-        EXPECT_EQ(summary.written, 6) << threads;
-        EXPECT_EQ(summary.problem, oneSummary.problem) << threads;
-        EXPECT_EQ(pictures, onePictures) << threads << " threads";
-    }
-}
-
-// Black text on white needs no colour: the page file is 8-bit grey, the
+// Black text on white needs no colour: the page is drawn in 8-bit grey, the
 // same pixels; a coloured page keeps its colour.
-TEST(PopplerPages, PagesWithoutColourAreWrittenInGrey)
+TEST(PopplerPages, PagesWithoutColourAreDrawnInGrey)
 {
     QTemporaryDir dir;
     const QString pdf = writeRawPdf(dir.filePath(QStringLiteral("g.pdf")),
                                     {{QSizeF(200, 100), "0.25 g 20 20 100 60 re f"},
                                      {QSizeF(200, 100), "0 0 1 rg 20 20 100 60 re f"}});
-    const QString root = dir.filePath(QStringLiteral("g"));
-    EXPECT_EQ(renderPdfWithPoppler(pdf, root, 72).written, 2);
-    const QImage grey(pageImagePath(root, 1));
-    const QImage blue(pageImagePath(root, 2));
+    const QImage grey = drawPdfPageWithPoppler(pdf, 1, 72).picture;
+    const QImage blue = drawPdfPageWithPoppler(pdf, 2, 72).picture;
     EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
     EXPECT_EQ(grey.pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_NEAR(qRed(grey.pixel(60, 50)), 64, 1);
     EXPECT_NE(blue.format(), QImage::Format_Grayscale8);
     EXPECT_EQ(blue.pixel(60, 50), qRgb(0, 0, 255));
-}
-
-TEST(PopplerPages, DrawingThreadsFollowCoresAndMemory)
-{
-    constexpr qint64 kMiB = 1024 * 1024;
-    struct Case {
-        int cores;
-        qint64 available;
-        int dpi;
-        int threads;
-    };
-    const Case cases[] = {
-        {4, -1, 300, 4},           // memory unknown: one per core
-        {0, -1, 300, 1},           // no core count known
-        {8, 300 * kMiB, 300, 2},   // an A4 page at 300 dpi takes about 70 MB twice over
-        {8, 300 * kMiB, 72, 8},    // small pictures: every core
-        {8, 10 * kMiB, 300, 1},    // never less than one
-        {2, 24000 * kMiB, 600, 2}, // never more than the cores
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(pageDrawingThreads(c.cores, c.available, c.dpi), c.threads)
-            << c.cores << " cores, " << c.available << " bytes, " << c.dpi << " dpi";
 }

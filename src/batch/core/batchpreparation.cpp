@@ -58,7 +58,7 @@ QStringList BatchPreparation::run(const JobContext& context)
                 context.post([this, row, page, pages] { emit pageStarted(row, page, pages); });
             return !cancel.load();
         };
-        const PdfRendering rendering = renderPdfPages(m_engine, path, prefix, progress);
+        const PdfRendering rendering = renderPdfPagesWithTools(m_engine, path, prefix, progress);
         if (!rendering.log.isEmpty())
             context.post([this, log = rendering.log] { emit toolLogged(log); });
         if (!rendering.summary.problem.isEmpty() && !cancel)

@@ -14,8 +14,9 @@ namespace scrivo
 {
 
 // Turns the files of a batch list into the run's queue in the background:
-// pictures are queued as they are, every PDF (row N, 1-based) is drawn into
-// <folder>/imageN-000001.png, ... and its pages are queued in page order.
+// pictures are queued as they are, the page tools draw every PDF (row N,
+// 1-based) into <folder>/imageN-000001.png, ... and its pages are queued in
+// page order.
 // Reports arrive as queued signals on the thread that owns the object.
 class BatchPreparation : public QObject
 {

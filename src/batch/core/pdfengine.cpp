@@ -21,8 +21,10 @@ QString missingTool(const PdfEngineSettings& engine)
            QDir::toNativeSeparators(xpdfRenderToolPath(engine.executableDir));
 }
 
-PdfRendering renderWithTools(const PdfEngineSettings& engine, const QString& pdf,
-                             const QString& outputRoot, const PageProgress& progress)
+} // namespace
+
+PdfRendering renderPdfPagesWithTools(const PdfEngineSettings& engine, const QString& pdf,
+                                     const QString& outputRoot, const PageProgress& progress)
 {
     PdfRendering rendering;
     const auto tools = findPdfTools(engine.executableDir, engine.fallbackFolder);
@@ -36,15 +38,12 @@ PdfRendering renderWithTools(const PdfEngineSettings& engine, const QString& pdf
     rendering.log = result.log;
     normalizePageImageNames(outputRoot);
     rendering.summary.written = int(listPageImages(outputRoot).size());
-    rendering.summary.pages = rendering.summary.written;
     if (result.timedOut)
         rendering.summary.problem = FormatText(
             TranslateText(QStringLiteral("Time limit reached: %s was stopped after %s pages.")),
             {QDir::toNativeSeparators(pdf), QString::number(rendering.summary.written)});
     return rendering;
 }
-
-} // namespace
 
 PdfProblem pdfInfoProblem(const QString& log)
 {
@@ -71,17 +70,6 @@ PageCount countPdfPages(const PdfEngineSettings& engine, const QString& pdf,
     if (count.pages == 0)
         count.problem = QFileInfo(pdf).isFile() ? pdfInfoProblem(result.log) : PdfProblem::Missing;
     return count;
-}
-
-PdfRendering renderPdfPages(const PdfEngineSettings& engine, const QString& pdf,
-                            const QString& outputRoot, const PageProgress& progress,
-                            const QByteArray& password)
-{
-    if (engine.builtIn)
-        return {renderPdfWithPoppler(pdf, outputRoot, engine.dpi, progress, engine.renderThreads,
-                                     password),
-                QString()};
-    return renderWithTools(engine, pdf, outputRoot, progress);
 }
 
 } // namespace scrivo

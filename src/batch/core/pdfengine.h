@@ -5,6 +5,7 @@
 #include "batch/core/popplerpages.h"
 
 #include <QString>
+#include <functional>
 
 namespace scrivo
 {
@@ -16,7 +17,6 @@ struct PdfEngineSettings {
     QString executableDir;  // where the "xpdf" tool folder is looked for
     QString fallbackFolder; // the tools' working folder when it does not exist
     int toolTimeLimitMs = 15 * 60 * 1000;
-    int renderThreads = 1; // pages the built-in engine draws at once
 };
 
 struct PageCount {
@@ -34,16 +34,24 @@ PageCount countPdfPages(const PdfEngineSettings& engine, const QString& pdf,
 // The reason the tools' page count log gives for a file with no pages.
 PdfProblem pdfInfoProblem(const QString& log);
 
-struct PdfRendering {
-    RenderSummary summary;
-    QString log; // the tool run's log (external tools only)
+// Asked every 50 ms while the tool runs, as page 0 of 0; false stops it.
+using PageProgress = std::function<bool(int page, int pages)>;
+
+struct RenderSummary {
+    int written = 0; // page pictures written
+    QString problem; // why the run stopped early; empty when it did not
 };
 
-// Writes the pages of pdf as <outputRoot>-000001.png, ... in page order.
-// progress is asked before each page (built-in engine) or every 50 ms
-// while the tool runs (page 0 of 0); false stops the rendering.
-PdfRendering renderPdfPages(const PdfEngineSettings& engine, const QString& pdf,
-                            const QString& outputRoot, const PageProgress& progress = {},
-                            const QByteArray& password = {});
+struct PdfRendering {
+    RenderSummary summary;
+    QString log; // the tool run's log
+};
+
+// The page tools write the pages of pdf as <outputRoot>-000001.png, ... in
+// page order, whichever engine the settings choose: Poppler never writes
+// page files, it draws each page when the run reads it (readablePdfPage).
+// The tools are never given a password.
+PdfRendering renderPdfPagesWithTools(const PdfEngineSettings& engine, const QString& pdf,
+                                     const QString& outputRoot, const PageProgress& progress = {});
 
 } // namespace scrivo

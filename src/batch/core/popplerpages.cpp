@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/core/popplerpages.h"
 
-#include "batch/core/pagefiles.h"
 #include "common/core/translation.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <poppler-qt6.h>
-#include <thread>
-#include <vector>
 
 namespace scrivo
 {
@@ -25,9 +19,6 @@ namespace
 // pass Qt's own limit for one picture, and the engine's memory with it.
 constexpr qint64 kMaxPagePixels = 64LL * 1024 * 1024;
 constexpr int kMinUsefulDpi = 36;
-
-// Qt's PNG writer turns quality q into zlib level (100 - q) * 9 / 91.
-constexpr int kFastPngQuality = 80;
 
 // Poppler prints every problem of a damaged file; a file that cannot be
 // read shows 0 pages instead.
@@ -138,25 +129,6 @@ QString drawingProblem(const Poppler::Page* page, int dpi, int number, const QSt
                        pdf);
 }
 
-// What happened to one page.
-struct PageOutcome {
-    bool written = false;
-    bool stopsRun = false; // the picture could not be saved: later pages are not drawn
-    QString problem;
-};
-
-// One rendering shared by its threads: each takes the next page in order.
-struct RenderTask {
-    const QString& pdf;
-    const QByteArray& password;
-    const QString& outputRoot;
-    int dpi;
-    const PageProgress& progress;
-    std::vector<PageOutcome>& outcomes;
-    std::atomic<int>& next;
-    std::atomic<bool>& stop;
-};
-
 void prepareForDrawing(Poppler::Document& document)
 {
     document.setRenderBackend(Poppler::Document::SplashBackend);
@@ -165,82 +137,7 @@ void prepareForDrawing(Poppler::Document& document)
     document.setRenderHint(Poppler::Document::IgnorePaperColor);
 }
 
-PageOutcome renderPage(const RenderTask& task, Poppler::Document& document, int number)
-{
-    PageOutcome outcome;
-    const std::unique_ptr<Poppler::Page> page = document.page(number - 1);
-    const QImage image = page ? drawPage(*page, task.dpi) : QImage();
-    if (image.isNull()) {
-        outcome.problem = drawingProblem(page.get(), task.dpi, number, task.pdf);
-        return outcome;
-    }
-    QImageWriter writer(pageImagePath(task.outputRoot, number), "png");
-    // The page files live only until the batch has read them: the fastest
-    // compression (zlib level 1) costs a little disk for much less time.
-    writer.setQuality(kFastPngQuality);
-    if (!writer.write(image)) {
-        outcome.stopsRun = true;
-        outcome.problem =
-            FormatText(TranslateText(QStringLiteral("Cannot save the picture %s: %s")),
-                       {QDir::toNativeSeparators(writer.fileName()), writer.errorString()});
-        return outcome;
-    }
-    outcome.written = true;
-    return outcome;
-}
-
-void renderPages(const RenderTask& task, Poppler::Document& document)
-{
-    prepareForDrawing(document);
-    const int pages = int(task.outcomes.size());
-    while (!task.stop) {
-        const int number = ++task.next;
-        if (number > pages)
-            return;
-        if (task.progress && !task.progress(number, pages)) {
-            task.stop = true;
-            return;
-        }
-        PageOutcome& outcome = task.outcomes[std::size_t(number - 1)];
-        outcome = renderPage(task, document, number);
-        if (outcome.stopsRun)
-            task.stop = true;
-    }
-}
-
-// As if drawn one page after the other: the last problem up to the first
-// unsaved picture is the one told, and pages another thread drew after that
-// one are removed again.
-void mergeOutcomes(const std::vector<PageOutcome>& outcomes, const QString& outputRoot,
-                   RenderSummary& summary)
-{
-    bool stopped = false;
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        const PageOutcome& outcome = outcomes[i];
-        if (stopped) {
-            if (outcome.written)
-                QFile::remove(pageImagePath(outputRoot, int(i) + 1));
-            continue;
-        }
-        if (outcome.written)
-            ++summary.written;
-        if (!outcome.problem.isEmpty())
-            summary.problem = outcome.problem;
-        stopped = outcome.stopsRun;
-    }
-}
-
 } // namespace
-
-int pageDrawingThreads(int cores, qint64 availableBytes, int dpi)
-{
-    const int threads = std::max(1, cores);
-    if (availableBytes < 0)
-        return threads;
-    const QSize a4 = pageImageSize(QSizeF(595.28, 841.89), std::max(1, dpi));
-    const qint64 perThread = std::max<qint64>(1, 2LL * 4 * a4.width() * a4.height());
-    return int(std::clamp<qint64>(availableBytes / 2 / perThread, 1, threads));
-}
 
 PdfPageInfo popplerPageInfo(const QString& pdf, const QByteArray& password)
 {
@@ -342,35 +239,6 @@ DrawnPdfPage drawPdfPageWithPoppler(const QString& pdf, int page, int dpi,
     if (drawn.picture.isNull())
         drawn.problem = drawingProblem(pdfPage.get(), dpi, page, pdf);
     return drawn;
-}
-
-RenderSummary renderPdfWithPoppler(const QString& pdf, const QString& outputRoot, int dpi,
-                                   const PageProgress& progress, int threads,
-                                   const QByteArray& password)
-{
-    RenderSummary summary;
-    const auto document = openDocument(pdf, password);
-    if (!document)
-        return summary;
-    summary.pages = std::max(document->numPages(), 0);
-    std::vector<PageOutcome> outcomes(std::size_t(summary.pages));
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    const RenderTask task{pdf, password, outputRoot, dpi, progress, outcomes, next, stop};
-    const int helpers = std::clamp(threads, 1, std::max(1, summary.pages)) - 1;
-    std::vector<std::thread> workers;
-    workers.reserve(std::size_t(helpers));
-    for (int i = 0; i < helpers; ++i)
-        workers.emplace_back([&task] {
-            // Poppler documents are not shared between threads.
-            if (const auto own = openDocument(task.pdf, task.password))
-                renderPages(task, *own);
-        });
-    renderPages(task, *document);
-    for (std::thread& worker : workers)
-        worker.join();
-    mergeOutcomes(outcomes, outputRoot, summary);
-    return summary;
 }
 
 } // namespace scrivo

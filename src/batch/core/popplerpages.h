@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
-#include <functional>
 
 namespace scrivo
 {
@@ -38,10 +37,11 @@ QString noPagesReason(PdfProblem problem, bool passwordGiven);
 // empty). password opens a protected file.
 int popplerPageCount(const QString& pdf, const QByteArray& password = {});
 
-// One page (1-based) drawn in memory exactly as renderPdfWithPoppler writes
-// it, at pageDrawingDpi, with that resolution set; a null picture and the
-// reason, for the user, when it cannot be drawn. Safe to call on several
-// threads at once.
+// One page (1-based) drawn in memory at pageDrawingDpi, with that
+// resolution set: 8-bit grey for an opaque page without colour, 32-bit
+// otherwise, laid on white unless it has a see-through area (see
+// hasSeeThroughArea). A null picture and the reason, for the user, when it
+// cannot be drawn. Safe to call on several threads at once.
 struct DrawnPdfPage {
     QImage picture;
     QString problem;
@@ -69,32 +69,5 @@ int pageDrawingDpi(QSizeF points, int dpi);
 // edge). Such a page keeps its transparent background; any other page is
 // laid on opaque white.
 bool hasSeeThroughArea(const QImage& premultipliedArgb);
-
-// How many threads draw pages at once: one per processor core (at least
-// one), and only as many as fit into half of the available memory, each
-// holding two 32-bit pictures of an A4 page at dpi (Poppler's and the one
-// written). Unknown memory (a negative value) sets no cap.
-int pageDrawingThreads(int cores, qint64 availableBytes, int dpi);
-
-// Called before each page (1-based) with the document's page count;
-// returning false stops before that page. With several threads it is called
-// on each of them.
-using PageProgress = std::function<bool(int page, int pages)>;
-
-struct RenderSummary {
-    int pages = 0;   // the document's page count (0 when it cannot be opened)
-    int written = 0; // page pictures written
-    QString problem; // why the run stopped early; empty when it did not
-};
-
-// Writes every page of pdf as a PNG <outputRoot>-000001.png, ... (8-bit grey
-// for an opaque page without colour, 32-bit otherwise),
-// one page picture in memory per thread at a time. With more than one
-// thread, pages are drawn side by side (each thread takes the next page);
-// the files and the summary are those of drawing one page after the other.
-// A locked document is opened with password.
-RenderSummary renderPdfWithPoppler(const QString& pdf, const QString& outputRoot, int dpi,
-                                   const PageProgress& progress = {}, int threads = 1,
-                                   const QByteArray& password = {});
 
 } // namespace scrivo
