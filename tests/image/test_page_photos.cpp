@@ -14,6 +14,7 @@
 
 #include <QLineF>
 #include <QRegularExpression>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 #include <memory>
@@ -127,6 +128,40 @@ TEST_P(BendTest, BentLinesComeOutLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Amplitudes, BendTest, ::testing::Values(12.0, 35.0, 60.0));
+
+// The way back through the straightening: a point on a straightened line
+// lands where the bend put that line on the user's page, and the way there
+// and back again meet.
+TEST(BentLines, WayBackFollowsTheBend)
+{
+    constexpr double kAmplitude = 35.0;
+    const QImage bent = test::bentLines(page().page, kAmplitude);
+    const CleanedPage cleaned = cleanUpPage(bent, 200);
+    ASSERT_TRUE(cleaned.steps.linesStraightened);
+    ASSERT_FALSE(cleaned.mapping.transform().has_value());
+    const double pi = std::acos(-1.0);
+    const double width = kPageSize.width();
+    const double middleShift = kAmplitude * std::sin(pi * 0.5);
+    // Where every line has text the map is exact up to the measuring; past
+    // the shorter lines' ends it follows their last stretches.
+    const std::pair<double, double> places[] = {
+        {100.0, 3.0}, {300.0, 3.0}, {550.0, 3.0}, {800.0, 3.0}, {1000.0, kLineHeight / 4.0}};
+    for (const auto& [x, within] : places) {
+        // A row of the straightened page in the middle of the text lies
+        // where the flat page had it, plus the bend at x.
+        const double flatRow = 250.0;
+        const QPointF there = cleaned.mapping.toOriginal(QPointF(x, flatRow + middleShift));
+        EXPECT_NEAR(there.x(), x, 0.01);
+        EXPECT_NEAR(there.y(), flatRow + kAmplitude * std::sin(pi * x / width), within)
+            << "at " << x;
+        // A box grows to the upright box around its bent outline each way,
+        // so a small one shows the two ways meet.
+        const QRect box(QPoint(int(x), 240), QSize(2, 2));
+        const QRect back = cleaned.mapping.toDerived(cleaned.mapping.toOriginal(box));
+        EXPECT_LE(std::abs(back.top() - box.top()), 1) << "at " << x;
+        EXPECT_LE(std::abs(back.left() - box.left()), 1) << "at " << x;
+    }
+}
 
 // ---- read by the engine ------------------------------------------------------
 

@@ -156,9 +156,16 @@ double LineCourse::rowAt(double x) const
 {
     if (rows.empty())
         return 0.0;
-    const double at = std::clamp((x - left) / step, 0.0, double(rows.size() - 1));
-    const size_t i = std::min(size_t(at), rows.size() - 1);
-    if (i + 1 >= rows.size())
+    const size_t n = rows.size();
+    // Beyond its ends a line runs on as its last stretches run (a page's
+    // bend is steepest at its edges, where lines end unevenly).
+    if (n >= 3 && x < firstX())
+        return rows.front() + (x - firstX()) * (rows[2] - rows[0]) / (2 * step);
+    if (n >= 3 && x > lastX())
+        return rows.back() + (x - lastX()) * (rows[n - 1] - rows[n - 3]) / (2 * step);
+    const double at = std::clamp((x - left) / step, 0.0, double(n - 1));
+    const size_t i = std::min(size_t(at), n - 1);
+    if (i + 1 >= n)
         return rows.back();
     const double f = at - double(i);
     return rows[i] * (1 - f) + rows[i + 1] * f;

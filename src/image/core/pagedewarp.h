@@ -21,7 +21,7 @@ struct LineCourse {
     double step = 1.0; // between places
     std::vector<double> rows;
 
-    double rowAt(double x) const; // between places linear, beyond the ends level
+    double rowAt(double x) const; // linear between places and on beyond the ends
     double firstX() const { return left; }
     double lastX() const { return left + step * double(rows.size() - 1); }
 };
