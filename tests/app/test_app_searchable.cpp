@@ -57,7 +57,7 @@ TEST_F(WindowTest, SearchablePdfCommandsSitBesideSaveAsPdf)
 }
 
 // A region run gives a page of the region's size holding the engine's words
-// (not the editor's later corrections); a new run and Clear take the command
+// with the editor's later corrections; a new run and Clear take the command
 // away until a run has finished.
 TEST_F(WindowTest, SearchablePdfOfARegionRunHoldsTheEnginesWords)
 {
@@ -80,7 +80,7 @@ TEST_F(WindowTest, SearchablePdfOfARegionRunHoldsTheEnginesWords)
     window->memo()->setText(QStringLiteral("CORRECTED"));
     const QString first = file(QStringLiteral("region.pdf"));
     saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF2")), first);
-    EXPECT_EQ(allWords(first), QStringLiteral("INSIDE"));
+    EXPECT_EQ(allWords(first), QStringLiteral("CORRECTED"));
     // 1000 x 500 pixels without a recorded resolution, at 300 dpi.
     EXPECT_EQ(pdfInfoField(first, QStringLiteral("Page size")), QStringLiteral("240 x 120 pts"));
     // The region goes in without loss, never as JPEG.
@@ -88,11 +88,11 @@ TEST_F(WindowTest, SearchablePdfOfARegionRunHoldsTheEnginesWords)
         runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), first});
     EXPECT_TRUE(pictures.contains(u"image") && !pictures.contains(u"jpeg"))
         << pictures.toStdString();
-    EXPECT_TRUE(window->statusText().contains(QStringLiteral("not in it")))
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("holds the corrections")))
         << window->statusText().toStdString();
     const QString second = file(QStringLiteral("again.pdf"));
     saveSearchablePdfThroughDialog(action(QStringLiteral("SaveasSearchablePDF3")), second);
-    EXPECT_EQ(allWords(second), QStringLiteral("INSIDE"));
+    EXPECT_EQ(allWords(second), QStringLiteral("CORRECTED"));
 
     // The correction was never saved as text: Start asks first.
     clickInNextModal(QStringLiteral("SaveChangesBox"), QStringLiteral("SaveChangesDiscard"));
@@ -125,7 +125,7 @@ TEST_F(WindowTest, LayoutFormatsHoldTheRunsWords)
     const QByteArray hocrText = test::readFileBytes(hocr);
     EXPECT_TRUE(hocrText.contains("ocr_page")) << hocrText.constData();
     EXPECT_TRUE(hocrText.contains(">LAYOUT<")) << hocrText.constData();
-    EXPECT_TRUE(window->statusText().contains(QStringLiteral("not in it")));
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("as recognised")));
 
     const QString alto = file(QStringLiteral("words.xml"));
     saveThroughDialog(action(QStringLiteral("SaveasALTO3")), QStringLiteral("SaveDialogALTO"),

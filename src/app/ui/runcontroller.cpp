@@ -35,7 +35,7 @@ RunController::RunController(AppContext& context, ImageWorkspace& image, MemoEdi
       m_hooks(std::move(hooks)),
       m_documents(context, window,
                   {m_hooks.showStatus, m_hooks.documentTitle, m_hooks.saveSuggestion,
-                   [this] { return m_state.running(); }}),
+                   [this] { return m_state.running(); }, [this] { return m_editor.text(); }}),
       m_preparer(std::make_unique<EnginePreparer>())
 {
     setObjectName(QStringLiteral("RunController"));

@@ -11,6 +11,7 @@
 #include "app/ui/menuitems.h"
 #include "common/core/error.h"
 #include "common/core/translation.h"
+#include "ocr/core/correctedlayer.h"
 #include "ocr/core/searchablepdf.h"
 #include "text/ui/commandfeedback.h"
 
@@ -24,11 +25,54 @@ namespace scrivo
 namespace
 {
 
-QString savedDocumentNote()
+// What a save carried of the editor's corrections: words typed where no
+// recognised word is near are named, pages whose words did not match are
+// counted.
+QString carriedNote(const WordCorrections& corrections, int pagesAsRecognised)
+{
+    QString note;
+    if (!corrections.unplaced.isEmpty()) {
+        constexpr qsizetype kNamed = 8;
+        QString named = corrections.unplaced.mid(0, kNamed).join(u' ');
+        if (corrections.unplaced.size() > kNamed)
+            named += QStringLiteral(" ...");
+        note += u' ' + FormatText(TranslateText(QStringLiteral(
+                                      "Words typed away from the recognised words could not be "
+                                      "placed and are not in it (%s): %s")),
+                                  {QString::number(corrections.unplaced.size()), named});
+    }
+    if (pagesAsRecognised > 0)
+        note += u' ' + FormatText(TranslateText(QStringLiteral(
+                                      "Pages whose words did not match the recognised text, "
+                                      "kept as recognised: %s.")),
+                                  {QString::number(pagesAsRecognised)});
+    return note;
+}
+
+QString savedDocumentNote(bool corrected)
+{
+    return corrected
+               ? TranslateText(QStringLiteral(
+                     "Searchable PDF saved. Its hidden text holds the corrections made in the "
+                     "editor."))
+               : TranslateText(QStringLiteral(
+                     "Searchable PDF saved. Its hidden text is the text as recognised."));
+}
+
+// The stand-in document of the recognised pictures keeps its text as read.
+QString uncorrectedDocumentNote()
 {
     return TranslateText(
         QStringLiteral("Searchable PDF saved. Its hidden text is the text as recognised; "
                        "corrections made in the editor are not in it."));
+}
+
+QString savedLayoutNote(bool corrected)
+{
+    return corrected
+               ? TranslateText(
+                     QStringLiteral("Layout saved. It holds the corrections made in the editor."))
+               : TranslateText(QStringLiteral("Layout saved. It holds the text as recognised."));
 }
 
 // After a batch the window names no source file: the batch's first file
@@ -102,16 +146,19 @@ void RunDocuments::drop()
     refreshLayoutItems();
     m_batchPages.clear();
     m_runPages.clear();
+    m_recognisedText.clear();
 }
 
 void RunDocuments::takeRun(RunOutcome& outcome)
 {
+    m_recognisedText = outcome.text;
     m_layouts = std::move(outcome.layouts);
     m_runPages = std::move(outcome.searchablePages);
 }
 
 void RunDocuments::takeBatch(RunOutcome& outcome)
 {
+    m_recognisedText = outcome.text;
     m_searchablePdf = std::move(outcome.searchablePdf);
     m_searchablePdfError = outcome.searchablePdfError;
     m_layouts = std::move(outcome.layouts);
@@ -147,14 +194,57 @@ void RunDocuments::saveLayout(LayoutFormat format)
         m_hooks.saveSuggestion());
     if (path.isEmpty())
         return;
+    const std::optional<WordCorrections> edits = corrections();
+    int pagesAsRecognised = 0;
     {
         const BusyCursor busy;
-        document->save(path);
+        if (edits) {
+            CorrectionCursor cursor(*edits);
+            pagesAsRecognised = document->save(
+                path, [&cursor](const QStringList& words) { return cursor.take(words); });
+        } else {
+            document->save(path);
+        }
     }
-    m_hooks.showStatus(TranslateText(
-        QStringLiteral("Layout saved. It holds the text as recognised; corrections made in the "
-                       "editor are not in it.")));
+    m_hooks.showStatus(edits ? savedLayoutNote(true) + carriedNote(*edits, pagesAsRecognised)
+                             : savedLayoutNote(false));
     playDefaultSound();
+}
+
+std::optional<WordCorrections> RunDocuments::corrections() const
+{
+    const QString edited = m_hooks.editorText ? m_hooks.editorText() : m_recognisedText;
+    if (edited == m_recognisedText)
+        return std::nullopt;
+    WordCorrections result = alignWords(m_recognisedText, edited);
+    if (!result.changed() && result.unplaced.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
+QList<SearchablePdfPage> RunDocuments::correctedPages(const QList<SearchablePdfPage>& pages,
+                                                      QString& note) const
+{
+    const std::optional<WordCorrections> edits = corrections();
+    note = savedDocumentNote(bool(edits));
+    if (!edits)
+        return pages;
+    CorrectionCursor cursor(*edits);
+    const PageWordCorrector corrector = [&cursor](const QStringList& words) {
+        return cursor.take(words);
+    };
+    QList<SearchablePdfPage> corrected = pages;
+    int asRecognised = 0;
+    for (SearchablePdfPage& page : corrected) {
+        if (page.textLayer.isEmpty())
+            continue;
+        if (std::optional<QByteArray> layer = correctedTextLayer(page.textLayer, corrector))
+            page.textLayer = std::move(*layer);
+        else
+            ++asRecognised;
+    }
+    note += carriedNote(*edits, asRecognised);
+    return corrected;
 }
 
 void RunDocuments::saveSearchablePdf()
@@ -175,26 +265,30 @@ void RunDocuments::saveSearchablePdf()
         askSaveFileName(m_window, SaveDialogKind::SearchablePdf, m_hooks.saveSuggestion());
     if (path.isEmpty())
         return;
+    QString note;
     if (m_searchablePdf) {
         const BusyCursor busy;
         m_searchablePdf->save(path);
+        note = corrections() ? uncorrectedDocumentNote() : savedDocumentNote(false);
     } else {
-        saveRunSearchablePdf(path);
+        note = saveRunSearchablePdf(path);
     }
     m_context.setSettingsValue(settings::kInitialDir, QFileInfo(path).absolutePath());
-    m_hooks.showStatus(savedDocumentNote());
+    m_hooks.showStatus(note);
     playDefaultSound();
 }
 
 // The run's picture (the region, when one was chosen; an untouched JPEG
 // file's own bytes) goes in without loss under its invisible text.
-void RunDocuments::saveRunSearchablePdf(const QString& path)
+QString RunDocuments::saveRunSearchablePdf(const QString& path)
 {
     const BusyCursor busy;
     if (m_runPages.constFirst().textLayer.isEmpty())
         throw ScrivoError(
             TranslateText(QStringLiteral("The recognised page could not be added to the PDF.")));
-    writeSearchablePdf(path, m_runPages, m_hooks.documentTitle());
+    QString note;
+    writeSearchablePdf(path, correctedPages(m_runPages, note), m_hooks.documentTitle());
+    return note;
 }
 
 // The batch's searchable PDF keeps the user's pages; when a source PDF
@@ -202,9 +296,10 @@ void RunDocuments::saveRunSearchablePdf(const QString& path)
 void RunDocuments::saveBatchSearchablePdf(const QString& path)
 {
     SearchablePdfOutcome outcome;
+    QString note;
     {
         const BusyCursor busy;
-        outcome = writeSearchablePdf(path, m_batchPages, m_context.titleText);
+        outcome = writeSearchablePdf(path, correctedPages(m_batchPages, note), m_context.titleText);
         if (!outcome.saved && m_searchablePdf)
             m_searchablePdf->save(path);
     }
@@ -221,13 +316,13 @@ void RunDocuments::saveBatchSearchablePdf(const QString& path)
                                   ? note
                                   : note + QStringLiteral("\n\n") + m_searchablePdfError);
         }
-        const QString note = unusableSourceNote(outcome.unusableSource);
-        m_hooks.showStatus(note);
+        m_hooks.showStatus(unusableSourceNote(outcome.unusableSource) +
+                           (corrections() ? u' ' + uncorrectedDocumentNote() : QString()));
         playDefaultSound();
         return;
     }
     m_hooks.showStatus(
-        savedDocumentNote() + u' ' +
+        note + u' ' +
         FormatText(TranslateText(QStringLiteral("Pages that kept their own text: %s.")),
                    {QString::number(outcome.pagesKeptWithOwnText)}));
     playDefaultSound();

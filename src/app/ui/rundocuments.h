@@ -4,6 +4,7 @@
 #include "ocr/core/layoutdocument.h"
 #include "ocr/core/searchabledocument.h"
 #include "run/core/runoutcome.h"
+#include "text/core/wordalignment.h"
 #include "text/ui/savedialogs.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -37,6 +39,8 @@ public:
         // While a run is under way the documents are not those of the page
         // the editor shows.
         std::function<bool()> running;
+        // The editor's text, whose corrections the documents take when saved.
+        std::function<QString()> editorText;
     };
 
     RunDocuments(AppContext& context, QWidget* window, Hooks hooks);
@@ -61,8 +65,16 @@ private:
     void insertItem(QMenu* menu, QAction* item, QAction* before);
     bool layoutAvailable() const;
     void saveLayout(LayoutFormat format);
-    void saveRunSearchablePdf(const QString& path);
+    // Returns the status bar's note.
+    QString saveRunSearchablePdf(const QString& path);
     void saveBatchSearchablePdf(const QString& path);
+    // The editor's corrections of the recognised text; none when it holds
+    // the text as recognised.
+    std::optional<WordCorrections> corrections() const;
+    // The pages with their text layers corrected; the note says what was
+    // carried.
+    QList<SearchablePdfPage> correctedPages(const QList<SearchablePdfPage>& pages,
+                                            QString& note) const;
 
     AppContext& m_context;
     QWidget* m_window;
@@ -75,6 +87,8 @@ private:
     QList<SearchablePdfPage> m_batchPages;
     // The single run's page with its invisible text.
     QList<SearchablePdfPage> m_runPages;
+    // The text the run's documents hold, as recognised.
+    QString m_recognisedText;
     // The hOCR and ALTO documents of the last run or batch.
     LayoutDocuments m_layouts;
     QList<QAction*> m_searchablePdfItems;

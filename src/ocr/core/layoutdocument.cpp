@@ -3,6 +3,7 @@
 
 #include "common/core/atomicfile.h"
 #include "ocr/core/engine.h"
+#include "ocr/core/layoutwords.h"
 #include "ocr/core/onepagedocument.h"
 
 #include <QFile>
@@ -183,20 +184,38 @@ int LayoutDocument::pageCount() const
 
 void LayoutDocument::save(const QString& path) const
 {
+    save(path, PageWordCorrector());
+}
+
+int LayoutDocument::save(const QString& path, const PageWordCorrector& corrector) const
+{
     const Pages& pages = *m_pages;
     std::lock_guard lock(pages.mutex);
     if (pages.files.empty())
         throw pageNotWritten();
-    replaceFileAtomically(path, [&pages](QIODevice& output) {
+    int asRecognised = 0;
+    replaceFileAtomically(path, [&](QIODevice& output) {
+        asRecognised = 0;
         output.write(pages.opening);
         for (const auto& [place, file] : pages.files) {
-            const QByteArray text = pages.read(file);
+            QByteArray text = pages.read(file);
             if (text.isEmpty())
                 throw pageNotWritten();
+            if (corrector) {
+                const std::optional<QStringList> words =
+                    corrector(layoutPageWords(pages.format, text));
+                const std::optional<QByteArray> corrected =
+                    words ? replaceLayoutWords(pages.format, text, *words) : std::nullopt;
+                if (corrected)
+                    text = *corrected;
+                else
+                    ++asRecognised;
+            }
             output.write(text);
         }
         output.write(pages.closing);
     });
+    return asRecognised;
 }
 
 struct LayoutDocuments::Documents {

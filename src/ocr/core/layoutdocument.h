@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ocr/core/correctedlayer.h"
 #include "ocr/core/layoutplacement.h"
 
 #include <QImage>
@@ -41,6 +42,10 @@ public:
     // file at path atomically. Throws ScrivoError when there are no pages or
     // the file cannot be written (an earlier file then stays).
     void save(const QString& path) const;
+    // As save, each page with its words as corrector makes them; a page
+    // whose words it does not match is written as recognised. Returns how
+    // many pages were.
+    int save(const QString& path, const PageWordCorrector& corrector) const;
 
 private:
     struct Pages;
