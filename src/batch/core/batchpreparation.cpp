@@ -53,11 +53,7 @@ QStringList BatchPreparation::run(const JobContext& context)
         if (cancel)
             continue;
         const QString prefix = pageImagePrefix(m_folder, row);
-        const auto progress = [&context, &cancel, this, row](int page, int pages) {
-            if (page > 0)
-                context.post([this, row, page, pages] { emit pageStarted(row, page, pages); });
-            return !cancel.load();
-        };
+        const auto progress = [&cancel](int, int) { return !cancel.load(); };
         const PdfRendering rendering = renderPdfPagesWithTools(m_engine, path, prefix, progress);
         if (!rendering.log.isEmpty())
             context.post([this, log = rendering.log] { emit toolLogged(log); });

@@ -33,7 +33,6 @@ public:
 
 signals:
     void fileStarted(int row, const QString& path);
-    void pageStarted(int row, int page, int pages);
     // A tool run's log, for the window's hidden command log.
     void toolLogged(const QString& log);
     // Something the user should know: a time limit, an unwritable page.

@@ -118,7 +118,6 @@ private:
     BatchList batchList(const BatchSettings& settings) const;
     void watchRun();
     void showFileProgress(int row, const QString& path);
-    void showPageProgress(int row, const QString& path, int page, int pages);
     void showReadingBegins();
     void showPageStarted(int number);
     void runFinished(bool stopped);

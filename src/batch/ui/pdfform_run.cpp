@@ -23,8 +23,7 @@ namespace scrivo
 namespace
 {
 
-// Drawing progress with the page tools: each file one step, divided by its
-// pages.
+// Drawing progress with the page tools: each file one step.
 constexpr int kStepsPerFile = 100;
 
 QString nativePath(const QString& path)
@@ -103,7 +102,6 @@ void TFormPDF::watchRun()
 {
     RecognitionRun* run = m_run.get();
     connect(run, &RecognitionRun::listingFile, this, &TFormPDF::showFileProgress);
-    connect(run, &RecognitionRun::listingPage, this, &TFormPDF::showPageProgress);
     connect(run, &RecognitionRun::toolLogged, MemoCMD, &QPlainTextEdit::setPlainText);
     connect(run, &RecognitionRun::noted, this, &TFormPDF::setStatusText);
     connect(run, &RecognitionRun::readingBegins, this, &TFormPDF::showReadingBegins);
@@ -124,14 +122,6 @@ void TFormPDF::showFileProgress(int row, const QString& path)
     setStatusText(
         FormatText(TranslateText(QStringLiteral("Processing %s...")), {nativePath(path)}));
     ProgressBar1->setValue((row - 1) * kStepsPerFile);
-}
-
-void TFormPDF::showPageProgress(int row, const QString& path, int page, int pages)
-{
-    // Fixed English pieces, the same in every interface language.
-    setStatusText(QStringLiteral("Processing Page ") + QString::number(page) +
-                  QStringLiteral(" (") + nativePath(path) + QStringLiteral(")..."));
-    ProgressBar1->setValue((row - 1) * kStepsPerFile + (page - 1) * kStepsPerFile / pages);
 }
 
 void TFormPDF::showReadingBegins()

@@ -209,10 +209,6 @@ public:
         : m_list(std::move(list)), m_preparation(m_list.files, m_list.folder, m_list.pdf)
     {
         connect(&m_preparation, &BatchPreparation::fileStarted, this, &QueueMaker::fileStarted);
-        connect(&m_preparation, &BatchPreparation::pageStarted, this,
-                [this](int row, int page, int pages) {
-                    emit pageStarted(row, m_list.files.value(row - 1), page, pages);
-                });
         connect(&m_preparation, &BatchPreparation::toolLogged, this, &QueueMaker::toolLogged);
         connect(&m_preparation, &BatchPreparation::noted, this, &QueueMaker::noted);
         connect(&m_preparation, &BatchPreparation::finished, this, &ToolListing::drawn);

@@ -51,7 +51,6 @@ public:
 
 signals:
     void fileStarted(int row, const QString& path);
-    void pageStarted(int row, const QString& path, int page, int pages);
     // A page tool's log, for the batch window's hidden command log.
     void toolLogged(const QString& log);
     // Something the user should know (a skipped file, a time limit).

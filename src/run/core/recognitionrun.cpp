@@ -61,7 +61,6 @@ void RecognitionRun::start(std::unique_ptr<QueueMaker> maker)
     }
     m_maker = std::move(maker);
     connect(m_maker.get(), &QueueMaker::fileStarted, this, &RecognitionRun::listingFile);
-    connect(m_maker.get(), &QueueMaker::pageStarted, this, &RecognitionRun::listingPage);
     connect(m_maker.get(), &QueueMaker::toolLogged, this, &RecognitionRun::toolLogged);
     connect(m_maker.get(), &QueueMaker::noted, this, [this](const QString& note) {
         m_notes << note;

@@ -93,9 +93,8 @@ public:
     RunOutcome takeOutcome();
 
 signals:
-    // Making the queue: a file begins, or a page of it is drawn.
+    // Making the queue: the page tools begin a file.
     void listingFile(int row, const QString& path);
-    void listingPage(int row, const QString& path, int page, int pages);
     void toolLogged(const QString& log);
     void noted(const QString& note);
     // The pages to read are known (pagesToRead(), pagesBefore()).
