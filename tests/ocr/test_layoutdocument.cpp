@@ -277,4 +277,22 @@ TEST(LayoutPlacement, ThePictureTheEngineReadIsLeftAsWritten)
     EXPECT_EQ(placeLayoutPage(LayoutFormat::Hocr, page, LayoutPlacement{}), page);
 }
 
+// Through bent lines no matrix gives the way: every box follows the way
+// back it is given (here a bend that lifts the right half of the page),
+// not the nearest matrix.
+TEST(LayoutPlacement, BoxesFollowAWayBackThatNoMatrixGives)
+{
+    LayoutPlacement placement;
+    placement.pictureSize = QSize(200, 100);
+    placement.mapBox = [](const QRectF& box) {
+        return box.left() >= 100 ? box.translated(0, -10) : box;
+    };
+    EXPECT_EQ(placeLayoutPage(LayoutFormat::Hocr,
+                              "<span title='bbox 10 40 50 50'>a</span>"
+                              "<span title='bbox 120 40 160 50'>b</span>",
+                              placement),
+              QByteArray("<span title='bbox 10 40 50 50'>a</span>"
+                         "<span title='bbox 120 30 160 40'>b</span>"));
+}
+
 } // namespace scrivo

@@ -152,6 +152,7 @@ TEST_F(RecognitionRunTest, StoppedWithPagesLeftGoesOnOverThePagesNotRead)
           QStringLiteral("Delta"), QStringLiteral("Echo")})
         EXPECT_EQ(whole.count(word), 1) << whole.toStdString();
     EXPECT_EQ(rest.pagesRead, 5);
+    EXPECT_EQ(rest.wholeText.simplified(), whole);
     EXPECT_EQ(hocr(rest, m_dir.filePath(QStringLiteral("rest.hocr")))
                   .count(QStringLiteral("class='ocr_page'")),
               5);

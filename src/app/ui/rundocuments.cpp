@@ -158,7 +158,8 @@ void RunDocuments::takeRun(RunOutcome& outcome)
 
 void RunDocuments::takeBatch(RunOutcome& outcome)
 {
-    m_recognisedText = outcome.text;
+    // A batch that went on after STOP adds its text after the earlier parts'.
+    m_recognisedText = outcome.wholeText;
     m_searchablePdf = std::move(outcome.searchablePdf);
     m_searchablePdfError = outcome.searchablePdfError;
     m_layouts = std::move(outcome.layouts);

@@ -14,13 +14,24 @@ namespace scrivo
 namespace
 {
 
-// PageMapping is affine: three points give its matrix.
+// The mapping as one affine matrix: itself when it is one; otherwise (a
+// perspective undone, bent lines straightened) the matrix through three
+// corners of the picture read, which a PDF's text layer can follow.
 QTransform transformOf(const PageMapping& mapping)
 {
+    if (const auto exact = mapping.transform(); exact && exact->isAffine())
+        return *exact;
+    const QSizeF size = mapping.derivedSize();
     const QPointF origin = mapping.toOriginal(QPointF(0, 0));
-    const QPointF x = mapping.toOriginal(QPointF(1, 0)) - origin;
-    const QPointF y = mapping.toOriginal(QPointF(0, 1)) - origin;
+    const QPointF x = (mapping.toOriginal(QPointF(size.width(), 0)) - origin) / size.width();
+    const QPointF y = (mapping.toOriginal(QPointF(0, size.height())) - origin) / size.height();
     return QTransform(x.x(), x.y(), y.x(), y.y(), origin.x(), origin.y());
+}
+
+bool isAffine(const PageMapping& mapping)
+{
+    const auto exact = mapping.transform();
+    return exact && exact->isAffine();
 }
 
 } // namespace
@@ -53,7 +64,8 @@ PreparedPage BatchPages::cleanUp(const QImage& picture, int ppi, int index)
     }
     std::lock_guard lock(m_mutex);
     if (size_t(index) < m_placements.size())
-        m_placements[size_t(index)] = {transformOf(cleaned.mapping), {}, picture.size(), ppi};
+        m_placements[size_t(index)] = {
+            cleaned.mapping, transformOf(cleaned.mapping), {}, picture.size(), ppi};
     return prepared;
 }
 
@@ -92,12 +104,20 @@ LayoutPlacement BatchPages::layoutPlacement(int index, const QImage& picture, in
     const QString& file = m_pages.at(index).pictureFile;
     const QSize own = file.isEmpty() ? QSize() : uprightPictureSize(file);
     const QSize loaded = placement.pictureSize;
+    QTransform toFile;
     if (!own.isEmpty() && !loaded.isEmpty() && own != loaded) {
-        placement.toPicture *= QTransform::fromScale(double(own.width()) / loaded.width(),
-                                                     double(own.height()) / loaded.height());
+        toFile = QTransform::fromScale(double(own.width()) / loaded.width(),
+                                       double(own.height()) / loaded.height());
+        placement.toPicture *= toFile;
         placement.ppi = pictureFileDpi(file, loaded, placement.ppi);
         placement.pictureSize = own;
     }
+    // Through a perspective or bent lines each box follows the way back
+    // itself: the nearest matrix would put words beside their lines.
+    if (cleaned && !isAffine(placed.mapping))
+        placement.mapBox = [mapping = placed.mapping, toFile](const QRectF& box) {
+            return toFile.mapRect(QRectF(mapping.toOriginal(box.toAlignedRect())));
+        };
     return placement;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "image/core/pagemapping.h"
 #include "ocr/core/layoutplacement.h"
 #include "ocr/core/pagepipeline.h"
 #include "ocr/core/searchabledocument.h"
@@ -55,6 +56,9 @@ public:
 
 private:
     struct Placement {
+        // The clean-up's way back, and its nearest matrix (the text layer
+        // is laid over the page by one matrix).
+        PageMapping mapping;
         QTransform toLoaded;
         QSize recognised;
         QSize loaded;

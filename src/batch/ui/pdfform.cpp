@@ -207,10 +207,10 @@ void TFormPDF::createDialog()
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setDefaultSuffix(QStringLiteral("pdf"));
     // Qt's filter syntax separates the patterns with spaces.
-    OpenDialog1->setNameFilters(
-        {TranslateText(QStringLiteral("Supported Files")) +
-             QStringLiteral(" (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.webp *.bmp)"),
-         TranslateText(QStringLiteral("All Files (*.*)"))});
+    OpenDialog1->setNameFilters({TranslateText(QStringLiteral("Supported Files")) +
+                                     QStringLiteral(" (*.pdf *.png *.jpg *.jpeg *.tif *.tiff "
+                                                    "*.webp *.bmp *.heic *.heif *.hif *.avif)"),
+                                 TranslateText(QStringLiteral("All Files (*.*)"))});
 }
 
 void TFormPDF::showEvent(QShowEvent* event)

@@ -42,8 +42,9 @@ public:
     // Edges in pixels: x0, y0, x1, y1.
     Edges box(double x0, double y0, double x1, double y1) const
     {
+        const QRectF box(QPointF(x0, y0), QPointF(x1, y1));
         const QRectF mapped =
-            m_placement.toPicture.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+            m_placement.mapBox ? m_placement.mapBox(box) : m_placement.toPicture.mapRect(box);
         int left = pixel(std::floor(mapped.left() + 1e-6));
         int top = pixel(std::floor(mapped.top() + 1e-6));
         int right = pixel(std::ceil(mapped.right() - 1e-6));

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QTransform>
+#include <functional>
 
 namespace scrivo
 {
@@ -17,13 +19,17 @@ enum class LayoutFormat;
 struct LayoutPlacement {
     // From the pixels the engine read to the user's picture's pixels.
     QTransform toPicture;
+    // Where no single matrix gives that way (a photographed page's
+    // perspective undone, its bent lines straightened): each box's way onto
+    // the user's picture; toPicture is then the nearest matrix, for sizes.
+    std::function<QRectF(const QRectF&)> mapBox;
     // The user's picture's size and resolution; empty / 0: the engine's.
     QSize pictureSize;
     int ppi = 0;
     // The picture as the documents name it (a file name); empty: unnamed.
     QString imageName;
 
-    bool movesBoxes() const { return !toPicture.isIdentity() || !pictureSize.isEmpty(); }
+    bool movesBoxes() const { return mapBox || !toPicture.isIdentity() || !pictureSize.isEmpty(); }
 };
 
 // One page of the engine's hOCR or ALTO text with every box, size and the

@@ -257,6 +257,7 @@ void RecognitionRun::finish(bool stopped)
         clearBatchFolder(!m_canGoOn);
     RunOutcome outcome;
     outcome.text = m_texts.joinedText(m_partStart, end);
+    outcome.wholeText = m_texts.joinedText(0, end);
     outcome.pagesQueued = pagesQueued();
     outcome.pagesRead = m_pagesRead;
     outcome.pagesTaken = m_pagesTaken;

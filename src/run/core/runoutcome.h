@@ -20,6 +20,10 @@ namespace scrivo
 // the run until it has read its last page).
 struct RunOutcome {
     QString text; // the page texts joined in queue order
+    // The text of every page delivered since the run began (text, and what
+    // earlier parts of a run that went on after STOP delivered before it):
+    // what the documents' words are, for the editor's corrections.
+    QString wholeText;
     int pagesQueued = 0;
     int pagesRead = 0;
     // PDF pages that carried text, taken as they were instead of read.
