@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ocr/core/layerwords.h"
 
+#include "ocr/core/layertokens.h"
+
 #include <map>
-#include <qpdf/Buffer.hh>
-#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QUtil.hh>
 #include <vector>
@@ -17,32 +17,6 @@ using Token = QPDFTokenizer::Token;
 
 // The space the engine ends every word but a line's last with.
 const std::string kSpaceGlyph("\0 ", 2);
-
-std::optional<std::vector<Token>> tokensOf(const QByteArray& stream)
-{
-    Buffer buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(stream.constData())),
-                  size_t(stream.size()));
-    auto input = std::make_shared<BufferInputSource>("text layer", &buffer);
-    QPDFTokenizer tokenizer;
-    tokenizer.allowEOF();
-    tokenizer.includeIgnorable();
-    std::vector<Token> tokens;
-    for (;;) {
-        Token token = tokenizer.readToken(input, "text layer", true);
-        switch (token.getType()) {
-        case QPDFTokenizer::tt_eof:
-            return tokens;
-        case QPDFTokenizer::tt_bad:
-        case QPDFTokenizer::tt_inline_image:
-            return std::nullopt;
-        default:
-            // A text layer draws no inline picture.
-            if (token.isWord("ID"))
-                return std::nullopt;
-            tokens.push_back(std::move(token));
-        }
-    }
-}
 
 bool isIgnorable(const Token& token)
 {
@@ -127,7 +101,7 @@ QByteArray glyphsOf(const QString& text, bool spaceAfter)
 
 std::optional<QStringList> layerWords(const QByteArray& contentStream)
 {
-    const std::optional<std::vector<Token>> tokens = tokensOf(contentStream);
+    const std::optional<std::vector<Token>> tokens = textLayerTokens(contentStream);
     if (!tokens)
         return std::nullopt;
     const std::optional<std::vector<DrawnWord>> words = drawnWords(*tokens);
@@ -142,7 +116,7 @@ std::optional<QStringList> layerWords(const QByteArray& contentStream)
 std::optional<QByteArray> replaceLayerWords(const QByteArray& contentStream,
                                             const QStringList& words)
 {
-    const std::optional<std::vector<Token>> tokens = tokensOf(contentStream);
+    const std::optional<std::vector<Token>> tokens = textLayerTokens(contentStream);
     if (!tokens)
         return std::nullopt;
     const std::optional<std::vector<DrawnWord>> drawn = drawnWords(*tokens);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ocr/core/textlayerspacing.h"
 
+#include "ocr/core/layertokens.h"
+
 #include <cmath>
 #include <map>
 #include <optional>
@@ -45,33 +47,6 @@ struct Word {
     int letters = 0;
     double fontSize = 0.0;
 };
-
-std::optional<std::vector<Token>> tokensOf(const QByteArray& stream)
-{
-    Buffer buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(stream.constData())),
-                  size_t(stream.size()));
-    auto input = std::make_shared<BufferInputSource>("text layer", &buffer);
-    QPDFTokenizer tokenizer;
-    tokenizer.allowEOF();
-    tokenizer.includeIgnorable();
-    std::vector<Token> tokens;
-    for (;;) {
-        Token token = tokenizer.readToken(input, "text layer", true);
-        switch (token.getType()) {
-        case QPDFTokenizer::tt_eof:
-            return tokens;
-        case QPDFTokenizer::tt_bad:
-        case QPDFTokenizer::tt_inline_image:
-            return std::nullopt;
-        default:
-            // Inline pictures would need the tokenizer told; a text layer
-            // has none.
-            if (token.isWord("ID"))
-                return std::nullopt;
-            tokens.push_back(std::move(token));
-        }
-    }
-}
 
 // The glyphs of a TJ array's strings (two bytes each in the engine's font),
 // less the space the engine ends every word but a line's last with.
@@ -173,7 +148,7 @@ private:
 
 QByteArray closeWordGaps(const QByteArray& contentStream)
 {
-    std::optional<std::vector<Token>> tokens = tokensOf(contentStream);
+    std::optional<std::vector<Token>> tokens = textLayerTokens(contentStream);
     if (!tokens)
         return contentStream;
     GapCloser(*tokens).run();
@@ -182,6 +157,33 @@ QByteArray closeWordGaps(const QByteArray& contentStream)
     for (const Token& token : *tokens)
         result.append(token.getRawValue().data(), qsizetype(token.getRawValue().size()));
     return result;
+}
+
+std::optional<std::vector<QPDFTokenizer::Token>> textLayerTokens(const QByteArray& stream)
+{
+    Buffer buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(stream.constData())),
+                  size_t(stream.size()));
+    auto input = std::make_shared<BufferInputSource>("text layer", &buffer);
+    QPDFTokenizer tokenizer;
+    tokenizer.allowEOF();
+    tokenizer.includeIgnorable();
+    std::vector<QPDFTokenizer::Token> tokens;
+    for (;;) {
+        QPDFTokenizer::Token token = tokenizer.readToken(input, "text layer", true);
+        switch (token.getType()) {
+        case QPDFTokenizer::tt_eof:
+            return tokens;
+        case QPDFTokenizer::tt_bad:
+        case QPDFTokenizer::tt_inline_image:
+            return std::nullopt;
+        default:
+            // Inline pictures would need the tokenizer told; a text layer
+            // has none.
+            if (token.isWord("ID"))
+                return std::nullopt;
+            tokens.push_back(std::move(token));
+        }
+    }
 }
 
 } // namespace scrivo
